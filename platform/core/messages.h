@@ -1,0 +1,3 @@
+#pragma once
+// Message numbers, control messages and notifications, and their packing.
+#include "platform/wintypes.h"

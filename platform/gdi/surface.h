@@ -1,0 +1,27 @@
+#pragma once
+// Internal to the platform (includes Qt): the bridge between the window layer and GDI.
+// A window's device context draws into the window's back buffer; the window layer makes
+// the DC with CreateSurfaceDC and gives it back with ReleaseSurfaceDC.
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <functional>
+
+#include "platform/wintypes.h"
+
+namespace platform::gdi {
+
+struct WindowSurface {
+    QImage* image = nullptr;  // the back buffer (QImage::Format_RGB32), owned by the window
+    QPoint origin;            // where client (0,0) lies in the image
+    QRegion clip;             // in client coordinates; empty means the whole client area
+    HWND hwnd = 0;            // the window, for WindowFromDC
+    std::function<void(const QRect&)> damaged;  // pixels changed (image coordinates)
+};
+
+HDC CreateSurfaceDC(const WindowSurface& surface);
+void ReleaseSurfaceDC(HDC dc);
+
+}  // namespace platform::gdi

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# ./run.sh [velorin|quastrel|dolbana] [args...]: installs what is missing, builds and starts
+# the program (Velorin when none is named).
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+program=${1:-velorin}
+[ $# -gt 0 ] && shift
+case "$program" in
+    velorin|quastrel|dolbana) ;;
+    *) echo "usage: ./run.sh [velorin|quastrel|dolbana] [args...]" >&2; exit 2 ;;
+esac
+ensure_deps
+build_all
+binary="build/apps/$program/$program"
+if [ ! -x "$binary" ]; then
+    built=$(for p in velorin quastrel dolbana; do [ -x "build/apps/$p/$p" ] && echo "$p"; done)
+    echo "$program is not built yet. Programs that exist: ${built:-none}" >&2
+    exit 1
+fi
+exec "$binary" "$@"

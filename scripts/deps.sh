@@ -5,7 +5,7 @@ TESSARUND_PACKAGES=(
     qt6-base-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev python3-pil
 )
 
 ensure_deps() {

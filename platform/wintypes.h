@@ -103,3 +103,14 @@ using LPMSG = MSG*;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
+
+// Pointer-sized window and class words (an object pointer fits into them).
+using LONG_PTR = std::intptr_t;
+
+// A resource named by number: the number in the low word of a pointer value.
+inline LPCSTR MAKEINTRESOURCE(WORD id) {
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id));
+}
+inline bool IS_INTRESOURCE(LPCSTR name) {
+    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
+}

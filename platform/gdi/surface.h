@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QSize>
 #include <functional>
 
 #include "platform/wintypes.h"
@@ -19,6 +20,7 @@ struct WindowSurface {
     QRegion clip;             // in client coordinates; empty means the whole client area
     HWND hwnd = 0;            // the window, for WindowFromDC
     std::function<void(const QRect&)> damaged;  // pixels changed (image coordinates)
+    QSize client;  // size of the client area; empty: up to the image's right and bottom edge
 };
 
 HDC CreateSurfaceDC(const WindowSurface& surface);

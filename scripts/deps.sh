@@ -5,7 +5,7 @@ TESSARUND_PACKAGES=(
     qt6-base-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-    libgtest-dev libgmock-dev libbenchmark-dev python3-pil
+    libgtest-dev libgmock-dev libbenchmark-dev python3-pil ffmpeg
 )
 
 ensure_deps() {

@@ -1,0 +1,175 @@
+// The non-client model: menu bar and scroll-bar space for the user layer, hit testing, the
+// caption the layer draws for child and popup windows, and scrolling.
+#include <vector>
+
+#include "platform/core/window_internal.h"
+#include "platform/testing/testkit.h"
+
+namespace {
+
+using namespace platform::testing;
+namespace core = platform::core;
+
+class NonClientTest : public WindowTest {};
+
+TEST_F(NonClientTest, MenuBarAndScrollBarsTakeTheirSpaceFromTheClientArea) {
+    std::vector<core::NonClientLayout> seen;
+    core::setNonClientObserver([&](HWND, const core::NonClientLayout& l) { seen.push_back(l); });
+    HWND h = CreateWindow(registerClass(DefWindowProc).c_str(), "",
+                          WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0, 300, 200, 0, 0, 0, nullptr);
+    platform::testing::MessageLog log({h});
+    core::setMenuBarHeight(h, GetSystemMetrics(SM_CYMENU));
+    RECT c;
+    GetClientRect(h, &c);
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    EXPECT_EQ(c.right, 300 - 2 * frame - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(c.bottom,
+              200 - 2 * frame - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYMENU));
+    ASSERT_FALSE(seen.empty());
+    const core::NonClientLayout& l = seen.back();
+    EXPECT_EQ(l.menuBar.height(), GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(l.vScroll.width(), GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(l.client.top(), l.menuBar.bottom() + 1);
+    EXPECT_EQ(l.vScroll.left(), l.client.right() + 1);
+    EXPECT_TRUE(l.hScroll.isEmpty());
+    EXPECT_EQ(log.count(WM_SIZE), 1); // the client area shrank
+    core::setNonClientObserver(nullptr);
+}
+
+TEST_F(NonClientTest, HitTestNamesTheParts) {
+    HWND parent = CreateWindow(registerClass(DefWindowProc).c_str(), "", WS_POPUP | WS_VISIBLE, 0,
+                               0, 400, 300, 0, 0, 0, nullptr);
+    HWND h = CreateWindow(registerClass(DefWindowProc).c_str(), "Kind",
+                          WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU |
+                              WS_HSCROLL | WS_VSCROLL,
+                          10, 10, 200, 150, parent, 0, 0, nullptr);
+    RECT r;
+    GetWindowRect(h, &r);
+    auto hit = [&](int x, int y) {
+        return SendMessage(h, WM_NCHITTEST, 0,
+                           MAKELPARAM(static_cast<WORD>(r.left + x), static_cast<WORD>(r.top + y)));
+    };
+    const int f = GetSystemMetrics(SM_CXFRAME), cap = GetSystemMetrics(SM_CYCAPTION);
+    struct Case {
+        int x, y;
+        LRESULT expected;
+    };
+    const Case cases[] = {
+        {100, f + cap + 10, HTCLIENT},
+        {100, f + 2, HTCAPTION},
+        {f + 2, f + 2, HTSYSMENU},
+        {1, 75, HTLEFT},
+        {199, 75, HTRIGHT},
+        {100, 149, HTBOTTOM},
+        {0, 0, HTTOPLEFT},
+        {199, 149, HTBOTTOMRIGHT},
+        {200 - f - 5, 75, HTVSCROLL},
+        {100, 150 - f - 5, HTHSCROLL},
+        {250, 75, HTNOWHERE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hit(c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+
+TEST_F(NonClientTest, CaptionOfAChildWindowIsDrawnIntoItsBuffer) {
+    HWND parent = CreateWindow(registerClass(DefWindowProc).c_str(), "", WS_POPUP | WS_VISIBLE, 0,
+                               0, 400, 300, 0, 0, 0, nullptr);
+    HWND h =
+        CreateWindow(registerClass(DefWindowProc).c_str(), "Ansicht",
+                     WS_CHILD | WS_VISIBLE | WS_CAPTION, 10, 10, 200, 150, parent, 0, 0, nullptr);
+    pump();
+    QImage* buffer = core::backBuffer(h);
+    ASSERT_NE(buffer, nullptr);
+    const int mid = 1 + GetSystemMetrics(SM_CYCAPTION) / 2;
+    auto at = [&](int x, int y) { return buffer->pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(at(0, 50), 0x000000u);  // the border
+    EXPECT_EQ(at(5, mid), 0xFFFFFFu); // inactive caption
+    SendMessage(h, WM_NCACTIVATE, TRUE, 0);
+    EXPECT_EQ(at(5, mid), 0x000080u); // active caption
+}
+
+LRESULT scrollPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(NonClientTest, ScrollWindowMovesPixelsAndChildrenAndInvalidatesTheRest) {
+    HWND h = CreateWindow(registerClass(scrollPaint).c_str(), "", WS_POPUP | WS_VISIBLE, 0, 0, 100,
+                          80, 0, 0, 0, nullptr);
+    HWND child = CreateWindow(registerClass(DefWindowProc).c_str(), "", WS_CHILD | WS_VISIBLE, 40,
+                              40, 10, 10, h, 0, 0, nullptr);
+    pump();
+    HDC dc = GetDC(h);
+    SetPixel(dc, 10, 30, RGB(255, 0, 0));
+    ReleaseDC(h, dc);
+    ScrollWindow(h, 5, -20, nullptr, nullptr);
+    EXPECT_EQ(pixel(h, 15, 10), RGB(255, 0, 0));
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(h, &update, FALSE));
+    // Scrolling up by 20 and right by 5 uncovers the bottom and the left strip.
+    EXPECT_EQ(update.left, 0);
+    EXPECT_EQ(update.top, 0);
+    EXPECT_EQ(update.right, 100);
+    EXPECT_EQ(update.bottom, 80);
+    RECT bottom{0, 60, 100, 80}, left{0, 0, 5, 60};
+    ValidateRect(h, &bottom);
+    ValidateRect(h, &left);
+    EXPECT_FALSE(GetUpdateRect(h, &update, FALSE)); // nothing else was invalid
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.left, 45);
+    EXPECT_EQ(r.top, 20);
+}
+
+} // namespace
+
+namespace {
+
+LRESULT limitedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_GETMINMAXINFO) {
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{120, 90};
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(NonClientTest, SelfDrawnCaptionMovesAndFrameSizesWithinTheLimits) {
+    HWND parent = CreateWindow(registerClass(DefWindowProc).c_str(), "", WS_POPUP | WS_VISIBLE, 0,
+                               0, 600, 400, 0, 0, 0, nullptr);
+    HWND h = CreateWindow(registerClass(limitedProc).c_str(), "Werkzeug",
+                          WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, 100, 100, 200, 150,
+                          parent, 0, 0, nullptr);
+    ASSERT_NE(h, 0);
+    const int f = GetSystemMetrics(SM_CXFRAME);
+    // Drag the caption by (30, 20): the gesture runs inside the layer's move loop.
+    POINT grab{100 + 50, 100 + f + 5};
+    core::postInput(h, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(grab.x, grab.y));
+    POINT client{grab.x + 30, grab.y + 20};
+    ScreenToClient(h, &client);
+    core::mouseMoveInput(h, client, MK_LBUTTON);
+    core::mouseInput(h, client, 0, false, core::MouseButton::Left);
+    pump();
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 130);
+    EXPECT_EQ(r.top, 120);
+    EXPECT_EQ(GetCapture(), 0);
+    // Pull the right frame far to the left: the window stops at its minimum width.
+    POINT edge{r.right - 1, r.top + 60};
+    core::postInput(h, WM_NCLBUTTONDOWN, HTRIGHT, MAKELPARAM(edge.x, edge.y));
+    POINT to{edge.x - 150, edge.y};
+    ScreenToClient(h, &to);
+    core::mouseInput(h, to, 0, false, core::MouseButton::Left);
+    pump();
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 130);
+    EXPECT_EQ(r.right - r.left, 120);
+    EXPECT_EQ(r.bottom - r.top, 150);
+}
+
+} // namespace

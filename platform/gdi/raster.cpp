@@ -716,11 +716,12 @@ BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yS
     auto onEllipse = [&](double a) {
         return std::pair{e.cx + e.ra * std::cos(a), e.cy - e.rb * std::sin(a)};
     };
-    auto [sx, sy] = onEllipse(range.start);
-    auto [ex, ey] = onEllipse(range.start + range.span);
-    auto [mx, my] = onEllipse(range.start + (range.full ? std::numbers::pi : range.span / 2));
+    const auto start = onEllipse(range.start);
+    const auto end = onEllipse(range.start + range.span);
+    const auto middle = onEllipse(range.start + (range.full ? std::numbers::pi : range.span / 2));
+    const double sx = start.first, sy = start.second, ex = end.first, ey = end.second;
     auto side = [&](double x, double y) { return (ex - sx) * (y - sy) - (ey - sy) * (x - sx); };
-    double arcSide = side(mx, my);
+    double arcSide = side(middle.first, middle.second);
     auto inside = [&](int x, int y) {
         if (!e(x, y)) return false;
         return range.full || side(x, y) * arcSide >= 0;

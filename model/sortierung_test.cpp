@@ -1,0 +1,117 @@
+#include "model/sortierung.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "model/netz.h"
+
+namespace {
+
+// Points with x as the key and y as a tag, linked in the given order.
+struct PunktListe {
+    std::vector<std::unique_ptr<TNetzPunkt>> knoten;
+    TNetzPunkt* kopf = nullptr;
+    explicit PunktListe(const std::vector<std::pair<double, double>>& werte) {
+        for (auto [x, tag] : werte)
+            knoten.push_back(std::make_unique<TNetzPunkt>(TVektor(x, tag, 0)));
+        for (auto it = knoten.rbegin(); it != knoten.rend(); ++it)
+            VorneEinfuegen(kopf, it->get());
+    }
+    ~PunktListe() {
+        for (auto& k : knoten)
+            k->nachfolger = k->vorgaenger = nullptr;
+    }
+    std::vector<double> Tags() const {
+        std::vector<double> t;
+        for (TNetzPunkt* p = kopf; p; p = p->Naechster())
+            t.push_back(p->position.b);
+        return t;
+    }
+};
+
+TEST(Sortierung, PunkteNachXMitDenGleichstandsregeln) {
+    struct Fall {
+        std::vector<std::pair<double, double>> liste;
+        int16_t richtung;
+        std::vector<double> tags;
+    } faelle[] = {
+        {{{3, 1}, {1, 2}, {2, 3}}, 1, {2, 3, 1}},
+        {{{3, 1}, {1, 2}, {2, 3}}, 2, {1, 3, 2}},
+        // Equal keys: a tie takes the node of the second half, and the split reverses.
+        {{{0, 1}, {0, 2}, {0, 3}}, 1, {2, 1, 3}},
+        {{{0, 1}, {0, 2}, {0, 3}, {0, 4}}, 1, {2, 4, 1, 3}},
+        {{{5, 1}}, 1, {1}},
+    };
+    for (const auto& f : faelle) {
+        PunktListe l(f.liste);
+        l.kopf = ListenSortierung(f.richtung, 1).Sortiere(l.kopf);
+        EXPECT_EQ(l.Tags(), f.tags);
+        // The previous links run exactly backwards.
+        EXPECT_EQ(l.kopf->vorgaenger, nullptr);
+        std::vector<double> rueckwaerts;
+        for (TNetzPunkt* p = static_cast<TNetzPunkt*>(LetzterKnoten(l.kopf)); p; p = p->Voriger())
+            rueckwaerts.insert(rueckwaerts.begin(), p->position.b);
+        EXPECT_EQ(rueckwaerts, f.tags);
+    }
+    EXPECT_EQ(ListenSortierung(1, 1).Sortiere(static_cast<TNetzPunkt*>(nullptr)), nullptr);
+}
+
+TEST(Sortierung, NachIdentitaet) {
+    PunktListe l({{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}});
+    l.kopf = ListenSortierung(1, 2).Sortiere(l.kopf);
+    for (TNetzPunkt* p = l.kopf; p->nachfolger; p = p->Naechster())
+        EXPECT_LT(reinterpret_cast<uintptr_t>(p), reinterpret_cast<uintptr_t>(p->nachfolger));
+}
+
+struct DreieckFixture : ::testing::Test {
+    std::vector<std::unique_ptr<TNetzPunkt>> punkte;
+    TNetz netz;
+    TNetzDreieck* Dreieck(TVektor a, TVektor b, TVektor c) {
+        TNetzPunkt* p[3];
+        for (int i = 0; i < 3; ++i) {
+            punkte.push_back(std::make_unique<TNetzPunkt>(i == 0 ? a : i == 1 ? b : c));
+            p[i] = punkte.back().get();
+        }
+        auto* d = new TNetzDreieck(p[0], p[1], p[2]);
+        VorneEinfuegen(netz.dreiecke, d);
+        return d;
+    }
+    void TearDown() override { dreieckSortierung = TDreieckSortierParameter(); }
+};
+
+TEST_F(DreieckFixture, ModusXNachKleinstemEckwert) {
+    TNetzDreieck* eins = Dreieck({1, 0, 0}, {1, 1, 0}, {1, 0, 1});
+    TNetzDreieck* null = Dreieck({0, 0, 0}, {5, 1, 0}, {5, 0, 1}); // smallest x 0 < 1
+    TNetzDreieck* zwei = Dreieck({2, 0, 0}, {2, 1, 0}, {-1, 0, 1});
+    EXPECT_EQ(netz.SortDreiecke(kSortX), zwei);
+    EXPECT_EQ(zwei->Naechster(), null);
+    EXPECT_EQ(null->Naechster(), eins);
+    // Descending compares the largest x.
+    netz.dreiecke = ListenSortierung(2, 1).Sortiere(netz.dreiecke);
+    EXPECT_EQ(netz.dreiecke, null);
+}
+
+TEST_F(DreieckFixture, ModusTiefeMitDenVektorenDesLetztenAufrufs) {
+    TNetzDreieck* zehn = Dreieck({0, 0, 10}, {1, 0, 10}, {0, 1, 10});
+    TNetzDreieck* weit = Dreieck({0, 0, 1}, {1, 0, 1}, {0, 1, 30}); // mean depth 32/3
+    const TVektor v(0, 0, 0), d(0, 0, 1);
+    EXPECT_EQ(netz.SortDreiecke(kSortTiefe, &v, &d), weit);
+    EXPECT_EQ(weit->Naechster(), zehn);
+
+    // Absent vectors keep those of the earlier call; turning the view turns the order.
+    const TVektor gegen(0, 0, -1);
+    netz.SortDreiecke(kSortTiefe, nullptr, &gegen);
+    EXPECT_EQ(netz.dreiecke, zehn);
+    netz.SortDreiecke(kSortTiefe);
+    EXPECT_EQ(netz.dreiecke, zehn);
+    EXPECT_EQ(dreieckSortierung.blickrichtung.c, -1.0);
+
+    // The nearest-corner comparison of the descending sort: smallest depth 1 vs 10.
+    dreieckSortierung.blickrichtung = d;
+    EXPECT_TRUE(zehn->IstGroesser(*weit));
+    EXPECT_FALSE(weit->IstGroesser(*zehn));
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// Welding and normals of the mesh body.
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "model/netzkoerper.h"
+#include "model/schnelltabelle.h"
+#include "model/sortierung.h"
+
+namespace {
+
+bool Nah(const TVektor& p, const TVektor& q, double t) {
+    return std::fabs(p.a - q.a) <= t && std::fabs(p.b - q.b) <= t && std::fabs(p.c - q.c) <= t;
+}
+
+bool Endlich(const TVektor& v) {
+    return std::isfinite(v.a) && std::isfinite(v.b) && std::isfinite(v.c);
+}
+
+void EntfernePunkt(TNetz& n, TNetzPunkt* p) {
+    Ausketten(n.punkte, p);
+    delete p;
+}
+
+void EntferneDreieck(TNetz& n, TNetzDreieck* d) {
+    Ausketten(n.dreiecke, d);
+    delete d;
+}
+
+// Redirects every corner that refers to a merged point to its survivor (following chains).
+void LenkeEckenUm(TNetz& n, std::unordered_map<TNetzPunkt*, TNetzPunkt*>& ziel) {
+    if (ziel.empty()) return;
+    auto finde = [&ziel](TNetzPunkt* p) {
+        auto it = ziel.find(p);
+        while (it != ziel.end()) {
+            p = it->second;
+            it = ziel.find(p);
+        }
+        return p;
+    };
+    for (TNetzDreieck* d = n.dreiecke; d; d = d->Naechster()) {
+        d->eckeA = finde(d->eckeA);
+        d->eckeB = finde(d->eckeB);
+        d->eckeC = finde(d->eckeC);
+    }
+}
+
+// Point merging along the sorted list, scanning the x window backwards and forwards from every
+// point. Used when a coordinate or the tolerance is not an ordinary number, where the grid
+// below cannot stand in for the scans.
+void VerschmelzeSchritt(TNetz& n, double t) {
+    std::unordered_map<TNetzPunkt*, TNetzPunkt*> ziel;
+    std::vector<TNetzPunkt*> weg;
+    auto verschmelze = [&](TNetzPunkt* p, TNetzPunkt* q) {
+        ziel[q] = p;
+        Ausketten(n.punkte, q);
+        weg.push_back(q);
+    };
+    for (TNetzPunkt* p = n.punkte; p; p = p->Naechster()) {
+        for (TNetzPunkt* q = p->Voriger(); q;) {
+            TNetzPunkt* vor = q->Voriger();
+            if (std::fabs(p->position.a - q->position.a) > t) break;
+            if (!(std::fabs(p->position.b - q->position.b) > t ||
+                  std::fabs(p->position.c - q->position.c) > t))
+                verschmelze(p, q);
+            q = vor;
+        }
+        for (TNetzPunkt* q = p->Naechster(); q;) {
+            TNetzPunkt* nach = q->Naechster();
+            if (std::fabs(p->position.a - q->position.a) > t) break;
+            if (!(std::fabs(p->position.b - q->position.b) > t ||
+                  std::fabs(p->position.c - q->position.c) > t))
+                verschmelze(p, q);
+            q = nach;
+        }
+    }
+    LenkeEckenUm(n, ziel);
+    for (TNetzPunkt* q : weg)
+        delete q;
+}
+
+// The same result for finite coordinates and a finite tolerance t >= 0: with the list sorted by
+// x, the backward scan never finds anything (an earlier survivor's forward scan would have
+// taken the point), so every survivor absorbs the later points within t. A grid of cells of
+// four times t finds them without walking long x windows.
+void VerschmelzeRaster(TNetz& n, double t, const std::vector<TNetzPunkt*>& pkt) {
+    const double groesse = std::max(4.0 * t, 1e-9);
+    const int32_t anzahl = static_cast<int32_t>(pkt.size());
+
+    // Points of each cell, chained from the cell's first entry
+    std::vector<TVektor> pos(pkt.size());
+    for (size_t i = 0; i < pkt.size(); ++i)
+        pos[i] = pkt[i]->position;
+    schnell::Tabelle<schnell::Zelle> zellen(pkt.size());
+    std::vector<int32_t> weiter(pkt.size(), -1);
+    for (int32_t i = anzahl - 1; i >= 0; --i) {
+        const TVektor& p = pos[static_cast<size_t>(i)];
+        int32_t& kopf = zellen.Hole(schnell::ZelleVon(p.a, p.b, p.c, groesse), -1);
+        weiter[static_cast<size_t>(i)] = kopf;
+        kopf = i;
+    }
+
+    std::vector<int32_t> ziel(pkt.size(), -1);
+    bool verschmolzen = false;
+    for (int32_t i = 0; i < anzahl; ++i) {
+        if (ziel[static_cast<size_t>(i)] >= 0) continue;
+        const TVektor& p = pos[static_cast<size_t>(i)];
+        schnell::FuerNachbarzellen(p.a, p.b, p.c, groesse, [&](const schnell::Zelle& z) {
+            const int32_t* kopf = zellen.Finde(z);
+            for (int32_t j = kopf ? *kopf : -1; j >= 0; j = weiter[static_cast<size_t>(j)]) {
+                if (j > i && ziel[static_cast<size_t>(j)] < 0 &&
+                    Nah(p, pos[static_cast<size_t>(j)], t)) {
+                    ziel[static_cast<size_t>(j)] = i;
+                    verschmolzen = true;
+                }
+            }
+        });
+    }
+    if (!verschmolzen) return;
+
+    schnell::Tabelle<const TNetzPunkt*> nummer(pkt.size());
+    for (int32_t i = 0; i < anzahl; ++i)
+        nummer.Hole(pkt[static_cast<size_t>(i)], i);
+    auto ueberlebender = [&](TNetzPunkt* e) {
+        const int32_t* nr = nummer.Finde(e);
+        if (!nr || ziel[static_cast<size_t>(*nr)] < 0) return e;
+        return pkt[static_cast<size_t>(ziel[static_cast<size_t>(*nr)])];
+    };
+    for (TNetzDreieck* d = n.dreiecke; d; d = d->Naechster()) {
+        d->eckeA = ueberlebender(d->eckeA);
+        d->eckeB = ueberlebender(d->eckeB);
+        d->eckeC = ueberlebender(d->eckeC);
+    }
+    for (int32_t j = 0; j < anzahl; ++j)
+        if (ziel[static_cast<size_t>(j)] >= 0) EntfernePunkt(n, pkt[static_cast<size_t>(j)]);
+}
+
+void VerschmelzeNetz(TNetz& n, double t) {
+    n.VergissPunktRaster();
+    n.punkte = ListenSortierung(1, 1).Sortiere(n.punkte);
+    std::vector<TNetzPunkt*> pkt;
+    bool endlich = std::isfinite(t) && t >= 0.0;
+    for (TNetzPunkt* p = n.punkte; p; p = p->Naechster()) {
+        pkt.push_back(p);
+        endlich = endlich && Endlich(p->position);
+    }
+    if (endlich)
+        VerschmelzeRaster(n, t, pkt);
+    else
+        VerschmelzeSchritt(n, t);
+}
+
+// Pass 2: triangles with two corners within t.
+void EntferneEntartete(TNetz& n, double t) {
+    for (TNetzDreieck* d = n.dreiecke; d;) {
+        TNetzDreieck* weiter = d->Naechster();
+        const TVektor &a = d->eckeA->position, &b = d->eckeB->position, &c = d->eckeC->position;
+        if (Nah(a, b, t) || Nah(a, c, t) || Nah(b, c, t)) EntferneDreieck(n, d);
+        d = weiter;
+    }
+}
+
+bool IstDoppelt(const TNetzDreieck& t, const TNetzDreieck& u) {
+    auto hat = [&u](const TNetzPunkt* p) { return p == u.eckeA || p == u.eckeB || p == u.eckeC; };
+    return hat(t.eckeA) && hat(t.eckeB) && hat(t.eckeC);
+}
+
+// Pass 3: duplicates standing next to each other in the list.
+void EntferneDoppelte(TNetz& n) {
+    for (TNetzDreieck* d = n.dreiecke; d; d = d->Naechster()) {
+        while (d->Voriger() && IstDoppelt(*d, *d->Voriger()))
+            EntferneDreieck(n, d->Voriger());
+        while (d->Naechster() && IstDoppelt(*d, *d->Naechster()))
+            EntferneDreieck(n, d->Naechster());
+    }
+}
+
+// Pass 4: collinear triangles, and their points that no other triangle uses.
+void EntferneKollineare(TNetz& n) {
+    schnell::Tabelle<const TNetzPunkt*> benutzt;
+    bool gezaehlt = false;
+    for (TNetzDreieck* d = n.dreiecke; d;) {
+        TNetzDreieck* weiter = d->Naechster();
+        TNetzPunkt *a = d->eckeA, *b = d->eckeB, *c = d->eckeC;
+        if (1.0 - std::fabs(CosWinkel(b->position - a->position, c->position - a->position)) <=
+            kNetzEpsilon) {
+            if (!gezaehlt) {
+                for (TNetzDreieck* e = n.dreiecke; e; e = e->Naechster()) {
+                    ++benutzt.Hole(e->eckeA);
+                    ++benutzt.Hole(e->eckeB);
+                    ++benutzt.Hole(e->eckeC);
+                }
+                gezaehlt = true;
+            }
+            Ausketten(n.dreiecke, d);
+            --benutzt.Hole(a);
+            --benutzt.Hole(b);
+            --benutzt.Hole(c);
+            // Test all three first, then remove in the order A, B, C (each point once).
+            bool weg[3] = {benutzt.Hole(a) == 0, benutzt.Hole(b) == 0 && b != a,
+                           benutzt.Hole(c) == 0 && c != a && c != b};
+            TNetzPunkt* ecken[3] = {a, b, c};
+            for (int i = 0; i < 3; ++i)
+                if (weg[i]) EntfernePunkt(n, ecken[i]);
+            delete d;
+        }
+        d = weiter;
+    }
+}
+
+} // namespace
+
+void TNetzKoerper::VerschmelzePunkte(double t) {
+    for (TNetz* n = netze; n; n = n->Naechstes())
+        if (n->punkte) VerschmelzeNetz(*n, t);
+    for (TNetz* n = netze; n; n = n->Naechstes())
+        EntferneEntartete(*n, t);
+    for (TNetz* n = netze; n; n = n->Naechstes())
+        EntferneDoppelte(*n);
+    for (TNetz* n = netze; n; n = n->Naechstes())
+        EntferneKollineare(*n);
+    SetAlleGeaendert();
+}
+
+void TNetzKoerper::BerechneNormalen() {
+    for (TNetz* n = netze; n; n = n->Naechstes())
+        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+            const TVektor &A = d->eckeA->position, &B = d->eckeB->position, &C = d->eckeC->position;
+            TVektor N(
+                (A.b - B.b) * (A.c + B.c) + (B.b - C.b) * (B.c + C.c) + (C.b - A.b) * (C.c + A.c),
+                (A.c - B.c) * (A.a + B.a) + (B.c - C.c) * (B.a + C.a) + (C.c - A.c) * (C.a + A.a),
+                (A.a - B.a) * (A.b + B.b) + (B.a - C.a) * (B.b + C.b) + (C.a - A.a) * (C.b + A.b));
+            TVektor::Normiere(N);
+            d->normale = N;
+        }
+}
+
+void TNetzKoerper::BerechnePunktnormalen() {
+    for (TNetz* n = netze; n; n = n->Naechstes()) {
+        if (!n->material || MaterialSchattierung(*n->material) != 2) continue;
+
+        // Sum the face normals around every point, walking the triangles in list order.
+        schnell::Tabelle<const TNetzPunkt*> nummer;
+        std::vector<TNetzPunkt*> pkt;
+        for (TNetzPunkt* p = n->punkte; p; p = p->Naechster()) {
+            nummer.Hole(p, static_cast<int32_t>(pkt.size()));
+            pkt.push_back(p);
+        }
+        std::vector<TVektor> summe(pkt.size());
+        std::vector<int32_t> anzahl(pkt.size(), 0);
+        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+            TNetzPunkt* ecken[3] = {d->eckeA, d->eckeB, d->eckeC};
+            for (int i = 0; i < 3; ++i) {
+                if ((i >= 1 && ecken[i] == ecken[0]) || (i == 2 && ecken[2] == ecken[1])) continue;
+                const int32_t* nr = nummer.Finde(ecken[i]);
+                if (!nr) continue;
+                summe[static_cast<size_t>(*nr)] += d->normale;
+                ++anzahl[static_cast<size_t>(*nr)];
+            }
+        }
+        for (size_t i = 0; i < pkt.size(); ++i) {
+            TVektor v = anzahl[i] > 0 ? summe[i] / anzahl[i] : TVektor(1, 0, 0);
+            TVektor::Normiere(v);
+            pkt[i]->normale = v;
+        }
+    }
+}

@@ -194,6 +194,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* buffer = reinterpret_cast<char*>(lParam);
         if (!buffer || wParam == 0) return 0;
         std::size_t n = std::min<std::size_t>(wParam - 1, w->text.size());
+        // Never cut inside a UTF-8 character.
+        while (n > 0 && n < w->text.size() &&
+               (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80)
+            --n;
         std::memcpy(buffer, w->text.data(), n);
         buffer[n] = 0;
         return static_cast<LRESULT>(n);

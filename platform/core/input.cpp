@@ -261,21 +261,22 @@ void releaseStateOf(HWND hwnd) {
     if (s.focus && (s.focus == hwnd || isDescendant(hwnd, s.focus))) s.focus = 0;
     if (s.pressHwnd == hwnd) s.pressHwnd = 0;
     if (s.active == hwnd) {
+        // Activation passes to the owner, else to another visible top-level window.
         Window* w = findWindow(hwnd);
-        HWND owner = w ? w->owner : 0;
-        s.active = 0;
-        Window* o = findWindow(owner);
+        HWND next = 0;
+        Window* o = w ? findWindow(w->owner) : nullptr;
         if (o && (o->style & WS_VISIBLE) && !o->destroying) {
-            SetActiveWindow(owner);
+            next = o->hwnd;
         } else {
             for (HWND h : desktop()->children) {
                 Window* t = findWindow(h);
                 if (h != hwnd && t && (t->style & WS_VISIBLE) && !t->destroying) {
-                    SetActiveWindow(h);
+                    next = h;
                     break;
                 }
             }
         }
+        SetActiveWindow(next);
     }
 }
 

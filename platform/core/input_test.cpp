@@ -199,6 +199,8 @@ TEST_F(InputTest, WidgetClassesGetTheirQtWidgetAndRouteKeysThroughProcedures) {
     QPointer<QLineEdit> guard(line);
     DestroyWindow(top);
     EXPECT_TRUE(guard.isNull() || platform::core::hwndOf(guard) == 0);
+    pump();
+    EXPECT_TRUE(guard.isNull()); // the widget went with its window
 }
 
 } // namespace

@@ -62,4 +62,34 @@ bool runModalHandler(LPCSTR templateName, HWND dialog) {
     return true;
 }
 
+namespace {
+std::vector<std::pair<int, MessageFilter>>& filters() {
+    static std::vector<std::pair<int, MessageFilter>> f;
+    return f;
+}
+} // namespace
+
+int pushMessageFilter(MessageFilter filter) {
+    static int next = 1;
+    filters().emplace_back(next, std::move(filter));
+    return next++;
+}
+
+void popMessageFilter(int id) {
+    auto& f = filters();
+    f.erase(std::remove_if(f.begin(), f.end(), [id](const auto& e) { return e.first == id; }),
+            f.end());
+}
+
+int messageFilterCount() {
+    return static_cast<int>(filters().size());
+}
+
+bool filterMessage(MSG* msg) {
+    auto copy = filters(); // a filter may end its loop and pop itself
+    for (auto it = copy.rbegin(); it != copy.rend(); ++it)
+        if (it->second(msg)) return true;
+    return false;
+}
+
 } // namespace platform

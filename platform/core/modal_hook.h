@@ -28,4 +28,15 @@ int pendingModalHandlers();
 // Called by the dialog manager; true when a handler ran for this dialog.
 bool runModalHandler(LPCSTR templateName, HWND dialog);
 
+// Message filters of running modal loops (a dialog's IsDialogMessage). A handler's gestures
+// are dispatched by the test kit before the dialog's own loop runs; the kit offers each
+// message to these filters first, innermost loop first, as that loop would. A filter returns
+// true when it handled the message. The dialog manager pushes one for each modal loop
+// (before runModalHandler) and pops it when the loop ends.
+using MessageFilter = std::function<bool(MSG* msg)>;
+int pushMessageFilter(MessageFilter filter);
+void popMessageFilter(int id);
+int messageFilterCount();
+bool filterMessage(MSG* msg);
+
 } // namespace platform

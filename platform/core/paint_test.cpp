@@ -102,6 +102,24 @@ TEST_F(PaintTest, EraseUsesTheClassBrushOnlyWhenAsked) {
     DeleteObject(red);
 }
 
+TEST_F(PaintTest, RegionsInvalidateAndValidateTheirShape) {
+    HWND h = make(0);
+    HRGN a = CreateRectRgn(0, 0, 10, 10);
+    HRGN b = CreateRectRgn(50, 20, 60, 30);
+    CombineRgn(a, a, b, RGN_OR);
+    InvalidateRgn(h, a, FALSE);
+    RECT box;
+    ASSERT_TRUE(GetUpdateRect(h, &box, FALSE));
+    EXPECT_EQ(box.right, 60);
+    EXPECT_EQ(box.bottom, 30);
+    ValidateRgn(h, b);
+    ASSERT_TRUE(GetUpdateRect(h, &box, FALSE));
+    EXPECT_EQ(box.right, 10);
+    EXPECT_EQ(box.bottom, 10);
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
 TEST_F(PaintTest, UpdateWindowPaintsAtOnce) {
     HWND h = make(0);
     InvalidateRect(h, nullptr, FALSE);

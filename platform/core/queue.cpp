@@ -178,6 +178,8 @@ void PostQuitMessage(int exitCode) {
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     ensureApplication();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Widgets of destroyed windows; Qt keeps those still busy in an event for later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     MSG m;
     bool take = remove & PM_REMOVE;
     bool found = takeFrom(state().posted, &m, hwnd, first, last, take, false) ||

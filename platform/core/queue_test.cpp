@@ -153,3 +153,26 @@ TEST_F(QueueTest, TimersDeliverWmTimerUntilKilled) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueueTest, TheKitOffersMessagesToModalLoopFiltersFirst) {
+    int filtered = 0;
+    int id = platform::pushMessageFilter([&](MSG* m) {
+        if (m->message != WM_USER + 50) return false;
+        ++filtered;
+        return true;
+    });
+    PostMessage(hwnd, WM_USER + 50, 0, 0);
+    PostMessage(hwnd, WM_USER + 51, 0, 0);
+    pump();
+    EXPECT_EQ(filtered, 1);
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"51"}));
+    platform::popMessageFilter(id);
+    PostMessage(hwnd, WM_USER + 50, 0, 0);
+    pump();
+    EXPECT_EQ(filtered, 1);
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"51", "50"}));
+}
+
+} // namespace

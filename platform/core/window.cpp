@@ -1,6 +1,7 @@
 // Window classes, the window table, creation and destruction, window words and relations.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -398,6 +399,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                 handle->setTransientParent(ownerWindow->widget->windowHandle());
         }
         w.widget->setWindowTitle(QString::fromUtf8(w.text.c_str()));
+        if (cls->wc.hIcon) {
+            QPixmap icon = iconPixmap(cls->wc.hIcon);
+            if (!icon.isNull()) w.widget->setWindowIcon(QIcon(icon));
+        }
     }
     w.widget->setProperty("tessarundHwnd", static_cast<int>(hwnd));
     if (!w.ownWidget) installWidgetFilter(w);
@@ -431,7 +436,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     SendMessage(hwnd, WM_MOVE, 0,
                 MAKELPARAM(static_cast<WORD>(clientPos.x()), static_cast<WORD>(clientPos.y())));
     if (!findWindow(hwnd)) return 0;
-    if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
+    if (style & WS_VISIBLE)
+        ShowWindow(hwnd, (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
+                         : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                                                 : SW_SHOW);
     return findWindow(hwnd) ? hwnd : 0;
 }
 
@@ -620,17 +628,17 @@ HWND SetParent(HWND child, HWND newParent) {
         w->parent = newParent;
         w->owner = 0;
         p->children.push_back(child);
-        w->widget->setParent(p->widget);
+        if (w->widget) w->widget->setParent(p->widget);
     } else {
         w->style &= ~WS_CHILD;
         w->parent = 0;
         desktop()->children.push_back(child);
         Qt::WindowFlags flags = Qt::Window;
         if (!windowManagerFrame(*w)) flags |= Qt::FramelessWindowHint;
-        w->widget->setParent(nullptr, flags);
+        if (w->widget) w->widget->setParent(nullptr, flags);
     }
     applyGeometry(*w);
-    w->widget->setVisible(visible);
+    if (w->widget) w->widget->setVisible(visible);
     return old;
 }
 
@@ -687,17 +695,22 @@ int GetDlgCtrlID(HWND hwnd) {
     return w && (w->style & WS_CHILD) ? w->id : 0;
 }
 
-BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+// Children depth first, each before its own children; false when the callback stopped.
+static bool enumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     Window* p = findWindow(parent);
-    if (!p || !proc) return FALSE;
+    if (!p) return true;
     std::vector<HWND> kids = p->children;
     for (HWND h : kids) {
         if (!findWindow(h)) continue;
-        if (!proc(h, lParam)) return FALSE;
-        if (!EnumChildWindows(h, proc, lParam) && findWindow(h) && !findWindow(h)->children.empty())
-            return FALSE;
+        if (!proc(h, lParam)) return false;
+        if (!enumChildren(h, proc, lParam)) return false;
     }
-    return TRUE;
+    return true;
+}
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+    if (!findWindow(parent) || !proc) return FALSE;
+    return enumChildren(parent, proc, lParam) ? TRUE : FALSE;
 }
 
 BOOL BringWindowToTop(HWND hwnd) {

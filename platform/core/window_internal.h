@@ -29,6 +29,11 @@
 //   and scroll-bar widgets (children of widgetOf(hwnd)) there. setMenuAttachHook is called by
 //   CreateWindow for a non-child window created with a menu handle.
 //
+// Modal loops and tests
+//   platform/core/modal_hook.h: the dialog manager calls runModalHandler before its loop waits
+//   and pushes its IsDialogMessage as a message filter for the loop's lifetime, so gestures a
+//   test's handler makes are handled as the loop would.
+//
 // Queue and observation
 //   postInput puts an input message into the queue the way Qt input does (capture, double
 //   clicks and focus already resolved by the caller, or use the mouse*/key* functions below to

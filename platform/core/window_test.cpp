@@ -209,6 +209,10 @@ TEST_F(WindowLayerTest, TextAndWindowWords) {
     EXPECT_EQ(GetWindowTextLength(h), 19);
     EXPECT_EQ(GetWindowText(h, buf, sizeof buf), 7); // cut to the buffer
     EXPECT_STREQ(buf, "Velorin");
+    SetWindowText(h, "Gr\xC3\xB6\xC3\x9F" "e"); // "Größe"
+    char small[4];
+    EXPECT_EQ(GetWindowText(h, small, sizeof small), 2); // not half an "ö"
+    EXPECT_STREQ(small, "Gr");
     // A pointer fits into the 4 extra bytes the class asked for.
     int object = 0;
     SetWindowLong(h, 0, reinterpret_cast<LONG_PTR>(&object));
@@ -285,6 +289,108 @@ TEST_F(OwnedWindowTest, DisablingTheOwnerLeavesAnOwnedDialogUsable) {
     EXPECT_TRUE(IsWindowEnabled(dialog));
     EXPECT_TRUE(platform::core::widgetOf(dialog)->isEnabled());
     EXPECT_EQ(GetActiveWindow(), dialog);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OwnedWindowTest, ActivationReturnsToTheOwnerWithinTheApplication) {
+    std::string cls = registerClass(DefWindowProc);
+    HWND frame = CreateWindow(cls.c_str(), "Rahmen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                              200, 0, 0, 0, nullptr);
+    HWND other = CreateWindow(cls.c_str(), "Andere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                              200, 0, 0, 0, nullptr);
+    SetActiveWindow(frame);
+    HWND dialog = CreateWindow(cls.c_str(), "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20,
+                               100, 80, frame, 0, 0, nullptr);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    platform::testing::MessageLog log({frame, other, dialog});
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetActiveWindow(), frame);
+    EXPECT_EQ(log.count(WM_ACTIVATEAPP), 0); // the application stayed active
+    ASSERT_EQ(log.messages(frame, {WM_ACTIVATE}).size(), 1u);
+    // Hiding the last window deactivates the application.
+    DestroyWindow(other);
+    log.clear();
+    ShowWindow(frame, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), 0);
+    EXPECT_EQ(log.count(WM_ACTIVATEAPP, frame), 1);
+}
+
+} // namespace
+
+namespace {
+
+class PlacementTest : public platform::testing::WindowTest {};
+
+TEST_F(PlacementTest, SetWindowPosFlags) {
+    std::string cls = registerClass(DefWindowProc);
+    HWND parent =
+        CreateWindow(cls.c_str(), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
+    HWND a = CreateWindow(cls.c_str(), "", WS_CHILD, 10, 10, 50, 40, parent, 0, 0, nullptr);
+    HWND b = CreateWindow(cls.c_str(), "", WS_CHILD, 10, 10, 50, 40, parent, 0, 0, nullptr);
+    struct Case {
+        const char* what;
+        int x, y, w, h;
+        UINT flags;
+        RECT expected; // in the parent's client area
+        bool visible;
+    };
+    const Case cases[] = {
+        {"move and size", 20, 30, 70, 60, SWP_NOZORDER, {20, 30, 90, 90}, false},
+        {"no move", 0, 0, 10, 20, SWP_NOZORDER | SWP_NOMOVE, {20, 30, 30, 50}, false},
+        {"no size", 5, 6, 0, 0, SWP_NOZORDER | SWP_NOSIZE, {5, 6, 15, 26}, false},
+        {"show", 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW, {5, 6, 15, 26}, true},
+        {"hide", 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW, {5, 6, 15, 26}, false},
+    };
+    POINT origin{0, 0};
+    ClientToScreen(parent, &origin);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetWindowPos(a, 0, c.x, c.y, c.w, c.h, c.flags);
+        RECT r;
+        GetWindowRect(a, &r);
+        OffsetRect(&r, -origin.x, -origin.y);
+        EXPECT_TRUE(EqualRect(&r, &c.expected));
+        EXPECT_EQ(IsWindowVisible(a) != 0, c.visible);
+    }
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), a);
+    SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), b);
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), a);
+}
+
+TEST_F(PlacementTest, MaximizedChildCoversItsParentsClientAreaAndRestores) {
+    std::string cls = registerClass(DefWindowProc);
+    HWND parent =
+        CreateWindow(cls.c_str(), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
+    HWND child = CreateWindow(cls.c_str(), "Kind",
+                              WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX,
+                              30, 40, 150, 100, parent, 0, 0, nullptr);
+    platform::testing::MessageLog log({child});
+    ShowWindow(child, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(IsZoomed(child));
+    RECT c;
+    GetClientRect(child, &c);
+    EXPECT_EQ(c.right, 400);
+    EXPECT_EQ(c.bottom, 300);
+    POINT p{0, 0};
+    MapWindowPoints(child, parent, &p, 1);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    ASSERT_FALSE(log.entries().empty());
+    auto size = std::find_if(log.entries().rbegin(), log.entries().rend(),
+                             [](auto& e) { return e.message == WM_SIZE; });
+    ASSERT_NE(size, log.entries().rend());
+    EXPECT_EQ(size->wParam, SIZE_MAXIMIZED);
+    ShowWindow(child, SW_RESTORE);
+    EXPECT_FALSE(IsZoomed(child));
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.right - r.left, 150);
+    EXPECT_EQ(r.bottom - r.top, 100);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <random>
 
@@ -49,7 +50,48 @@ unsigned nextCodePoint(const std::string& s, std::size_t& i) {
     return cp;
 }
 
+// The key that types a character on a German keyboard, near enough for the programs.
+int keyForCharacter(unsigned cp) {
+    if (cp >= 'a' && cp <= 'z') return static_cast<int>(cp - 'a' + 'A');
+    if ((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9')) return static_cast<int>(cp);
+    switch (cp) {
+    case ' ':
+        return VK_SPACE;
+    case '\r':
+    case '\n':
+        return VK_RETURN;
+    case '\t':
+        return VK_TAB;
+    case 8:
+        return VK_BACK;
+    case '.':
+        return 0xBE;
+    case ',':
+        return 0xBC;
+    case '-':
+        return 0xBD;
+    default:
+        return 0xE5; // a key without its own code: the character alone counts
+    }
+}
+
 } // namespace
+
+// Until the dialog manager registers its loop filters, dialogs of the platform's dialog
+// classes get their keyboard handling here, as their modal loop would give it.
+static bool dialogFilter(MSG* msg) {
+    if (platform::messageFilterCount() > 0) return platform::filterMessage(msg);
+    HWND top = msg->hwnd;
+    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD))
+        top = GetParent(top);
+    char name[16] = {};
+    if (!top || !GetClassName(top, name, sizeof name)) return false;
+    std::string cls = name;
+    for (char& c : cls)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (cls != "#32770" && cls != "bordlg") return false;
+    return IsDialogMessage(top, msg);
+}
 
 int pump(int limit) {
     core::ensureApplication();
@@ -62,6 +104,7 @@ int pump(int limit) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
+        if (dialogFilter(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
@@ -76,6 +119,7 @@ bool pumpUntil(const std::function<bool()>& done, int limit) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return done();
         }
+        if (dialogFilter(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
@@ -136,21 +180,7 @@ void pressKey(HWND hwnd, int virtualKey) {
 void typeText(HWND hwnd, const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         unsigned cp = nextCodePoint(text, i);
-        int vk = 0;
-        if (cp >= 'a' && cp <= 'z')
-            vk = static_cast<int>(cp - 'a' + 'A');
-        else if ((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9'))
-            vk = static_cast<int>(cp);
-        else if (cp == ' ')
-            vk = VK_SPACE;
-        else if (cp == '\r' || cp == '\n')
-            vk = VK_RETURN;
-        else if (cp == '\t')
-            vk = VK_TAB;
-        else if (cp == 8)
-            vk = VK_BACK;
-        else
-            vk = 0xE5; // a key without its own code: the character alone counts
+        int vk = keyForCharacter(cp);
         if (cp == '\n') cp = '\r';
         core::keyInput(hwnd, vk, true, cp > 0xFFFF ? '?' : cp);
         pump();

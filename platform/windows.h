@@ -7,3 +7,4 @@
 #include "platform/gdi/gdi.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
+#include "platform/user/user.h"

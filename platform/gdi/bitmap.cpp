@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/resource.h"
 
 namespace platform::gdi {
 namespace {
@@ -472,7 +473,8 @@ QImage decodeImage(const void* bytes, std::size_t size) {
     return img;
 }
 
-BitmapResourceLookup bitmapLookup = nullptr;
+// The program's compiled resources, unless a caller installs another lookup.
+BitmapResourceLookup bitmapLookup = rc::LookupBitmapBytes;
 
 } // namespace
 } // namespace platform::gdi

@@ -666,16 +666,16 @@ namespace {
 
 // Splits "dir/pattern" (or a bare directory) and makes dir the current directory.
 bool enterPathSpec(LPSTR path, QString* pattern) {
-    QString spec = fromText(path).replace('\\', '/');
-    QString dir, mask = spec;
-    if (spec.isEmpty()) {
+    QString given = fromText(path).replace('\\', '/');
+    QString dir, mask = given;
+    if (given.isEmpty()) {
         mask = "*";
-    } else if (QFileInfo(spec).isDir()) {
-        dir = spec;
+    } else if (QFileInfo(given).isDir()) {
+        dir = given;
         mask = "*";
-    } else if (int slash = static_cast<int>(spec.lastIndexOf('/')); slash >= 0) {
-        dir = slash == 0 ? "/" : spec.left(slash);
-        mask = spec.mid(slash + 1);
+    } else if (int slash = static_cast<int>(given.lastIndexOf('/')); slash >= 0) {
+        dir = slash == 0 ? "/" : given.left(slash);
+        mask = given.mid(slash + 1);
     }
     if (mask.isEmpty()) mask = "*";
     if (mask.contains('/') || !mask.size()) return false;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/core/modal_hook.h"
+#include "platform/kernel/kernel.h"
 #include "platform/user/test_support_internal.h"
 #include "platform/user/testdata/user_test.h"
 
@@ -222,6 +228,55 @@ TEST_F(DialogTest, NestedModalDialogsReturnInOrder) {
     });
     EXPECT_EQ(DialogBox(testInstance(), "TESTDLG", 0, endingProc), 42);
     EXPECT_EQ(DialogBox(testInstance(), "GIBTESNICHT", 0, endingProc), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DirListTest, FillsTheListChangesDirectoryAndSelects) {
+    namespace fs = std::filesystem;
+    fs::path before = fs::current_path();
+    fs::path dir = fs::temp_directory_path() / "user_dirlist_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "unter");
+    for (const char* name : {"b.szn", "a.szn", "c.txt"})
+        std::ofstream(dir / name) << "x";
+
+    HWND parent = makeParent();
+    HWND list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_SORT, 0, 0, 100, 100,
+                             parent, static_cast<HMENU>(4093), 0, nullptr);
+    CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, parent,
+                 static_cast<HMENU>(4094), 0, nullptr);
+    char path[128];
+    std::snprintf(path, sizeof path, "%s/*.szn", dir.string().c_str());
+    ASSERT_TRUE(DlgDirList(parent, path, 4093, 4094, DDL_DIRECTORY));
+    EXPECT_STREQ(path, "*.szn") << "the pattern stays";
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir));
+    char shown[256];
+    GetDlgItemText(parent, 4094, shown, sizeof shown);
+    EXPECT_EQ(fs::path(shown), fs::canonical(dir));
+    std::vector<std::string> entries;
+    for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+        char text[64];
+        SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"[..]", "[unter]", "a.szn", "b.szn"}));
+
+    char chosen[OFS_MAXPATHNAME];
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    EXPECT_TRUE(DlgDirSelect(parent, chosen, 4093));
+    EXPECT_STREQ(chosen, "unter/");
+    SendMessage(list, LB_SETCURSEL, 3, 0);
+    EXPECT_FALSE(DlgDirSelect(parent, chosen, 4093));
+    EXPECT_STREQ(chosen, "b.szn");
+
+    char missing[] = "/gibt/es/nicht/*.szn";
+    EXPECT_FALSE(DlgDirList(parent, missing, 4093, 4094, DDL_DIRECTORY));
+    fs::current_path(before);
+    DestroyWindow(parent);
+    fs::remove_all(dir);
 }
 
 } // namespace

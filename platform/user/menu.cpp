@@ -168,7 +168,8 @@ QMenu* popupFor(HWND owner, HMENU handle, int pos, QWidget* parentWidget) {
     auto* q = new QMenu(parentWidget);
     QObject::connect(q, &QMenu::aboutToShow, q, [q, owner, handle, pos] {
         SendMessage(owner, WM_INITMENUPOPUP, handle, MAKELPARAM(static_cast<WORD>(pos), 0));
-        for (QMenu* sub : q->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) sub->deleteLater();
+        for (QMenu* sub : q->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            sub->deleteLater();
         q->clear();
         fillQMenu(q, owner, handle);
     });

@@ -8,6 +8,7 @@
 
 #include "platform/core/window_internal.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel.h"
 #include "platform/user/user_internal.h"
 
 namespace platform::user {
@@ -175,17 +176,40 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return result < 0 ? 0 : result;
 }
 
+namespace {
+
+bool isWaveFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[12] = {};
+    return in && in.read(head, sizeof head) && std::equal(head, head + 4, "RIFF") &&
+           std::equal(head + 8, head + 12, "WAVE");
+}
+
+// The file of a sound name: the [sounds] entry of the profile ("file,description"), else the
+// name itself, with ".wav" added when it has no extension.
+std::string soundFile(const char* name) {
+    char entry[260];
+    if (GetProfileString("sounds", name, "", entry, sizeof entry) > 0) {
+        std::string file(entry);
+        file = file.substr(0, file.find(','));
+        if (!file.empty()) return file;
+    }
+    std::string file(name);
+    std::ifstream probe(file, std::ios::binary);
+    if (!probe && file.find('.', file.find_last_of("/\\") + 1) == std::string::npos) file += ".wav";
+    return file;
+}
+
+} // namespace
+
 BOOL sndPlaySound(LPCSTR fileName, UINT flags) {
     if (!fileName) return TRUE; // stops a sound: nothing plays
     if (flags & SND_MEMORY) {
         const auto* p = reinterpret_cast<const unsigned char*>(fileName);
         return std::equal(p, p + 4, "RIFF") && std::equal(p + 8, p + 12, "WAVE");
     }
-    std::ifstream in(fileName, std::ios::binary);
-    char head[12] = {};
-    bool wave = in && in.read(head, sizeof head) && std::equal(head, head + 4, "RIFF") &&
-                std::equal(head + 8, head + 12, "WAVE");
-    if (wave) return TRUE; // no audio output here: a valid file plays silently
+    // There is no audio output in this build: a valid file "plays" silently.
+    if (isWaveFile(soundFile(fileName))) return TRUE;
     if (flags & SND_NODEFAULT) return FALSE;
     MessageBeep(0);
     return FALSE;

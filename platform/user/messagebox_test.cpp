@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/core/modal_hook.h"
+#include "platform/kernel/kernel.h"
 #include "platform/user/test_support_internal.h"
 
 using namespace usertest;
@@ -77,6 +78,12 @@ TEST(SoundTest, ChecksTheWaveFile) {
     EXPECT_FALSE(sndPlaySound(bad.c_str(), SND_ASYNC | SND_NODEFAULT));
     EXPECT_FALSE(sndPlaySound((dir / "fehlt.wav").string().c_str(), SND_NODEFAULT));
     EXPECT_TRUE(sndPlaySound(nullptr, 0));
+    // A bare name: the profile's [sounds] entry, else the name with ".wav".
+    EXPECT_TRUE(sndPlaySound((dir / "ok").string().c_str(), SND_ASYNC | SND_NODEFAULT));
+    ASSERT_TRUE(WriteProfileString("sounds", "jodel", (good + ",Jodler").c_str()));
+    EXPECT_TRUE(sndPlaySound("jodel", SND_ASYNC | SND_NODEFAULT));
+    WriteProfileString("sounds", "jodel", nullptr);
+    EXPECT_FALSE(sndPlaySound("jodel", SND_ASYNC | SND_NODEFAULT));
     std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// Small helpers the dialogs share: bounded text copies and moving template controls.
+
+#include <cstddef>
+
+#include "platform/windows.h"
+
+// Texts of the dialogs hold at most this many characters (bytes) and a terminator.
+inline constexpr int kTextMax = 255;
+
+// Copies src into dst (size bytes, terminator included), cut so that no UTF-8 character is
+// split. A null src gives an empty text.
+void KopiereInPuffer(char* dst, std::size_t size, const char* src);
+// A new copy of at most maxBytes bytes of text (cut as above); the caller frees it with delete[].
+char* KopiereText(const char* text, std::size_t maxBytes);
+
+// A control's rectangle in pixels, in its dialog's client coordinates.
+RECT KontrollRechteck(HWND dialog, HWND control);
+// Moves a control down by dy pixels, its size unchanged.
+void VerschiebeKontrolle(HWND dialog, HWND control, int dy);

@@ -32,16 +32,22 @@ function(tessarund_library)
 endfunction()
 
 # tessarund_test(NAME <name> SOURCES <files>... [DEPENDS <targets>...])
-# A GoogleTest program whose tests run headless with their own profile file.
+# A GoogleTest program whose tests run headless with a profile file of their own (see
+# test_main.cpp, which every test program uses as its entry point).
+set(TESSARUND_TEST_MAIN ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
 function(tessarund_test)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS" ${ARGN})
+    if(NOT TARGET tessarund_test_main)
+        add_library(tessarund_test_main STATIC ${TESSARUND_TEST_MAIN})
+        target_link_libraries(tessarund_test_main PUBLIC GTest::gtest)
+        target_compile_definitions(tessarund_test_main PRIVATE
+            TESSARUND_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+            TESSARUND_TEST_PROFILE_DIR="${PROJECT_BINARY_DIR}/test-profile")
+    endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
-    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
-    set(_profile ${CMAKE_BINARY_DIR}/test-profile/${ARG_NAME}.ini)
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} tessarund_test_main GTest::gtest GTest::gmock)
     gtest_discover_tests(${ARG_NAME}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT
-            "QT_QPA_PLATFORM=offscreen;TESSARUND_PROFILE=${_profile};TESSARUND_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-            TIMEOUT 300)
+        PROPERTIES TIMEOUT 300)
 endfunction()

@@ -63,9 +63,7 @@ public:
     TAnimationsereignis(const TAnimationsereignis&) = delete;
     TAnimationsereignis& operator=(const TAnimationsereignis&) = delete;
 
-    TAnimationsereignis* Naechstes() const {
-        return static_cast<TAnimationsereignis*>(nachfolger);
-    }
+    TAnimationsereignis* Naechstes() const { return static_cast<TAnimationsereignis*>(nachfolger); }
     TAnimationsereignis* Voriges() const { return static_cast<TAnimationsereignis*>(vorgaenger); }
 
     // Runs the kind's parameter dialog; its result (1 Ok, 2 Cancel).

@@ -68,8 +68,9 @@ template <class P> void BerechneBogen(P* erster) {
     }
     int i = 0;
     for (P* q = erster; q; q = q->Naechster(), ++i)
-        q->parameter = gesamt > kNullSumme ? q->parameter / gesamt
-                                           : (anzahl > 1 ? static_cast<double>(i) / (anzahl - 1) : 0);
+        q->parameter = gesamt > kNullSumme
+                           ? q->parameter / gesamt
+                           : (anzahl > 1 ? static_cast<double>(i) / (anzahl - 1) : 0);
 }
 
 // Finds the segment of curve parameter t (clamped), leaves the cursor on its end point and

@@ -98,12 +98,13 @@ HWND controlOf(HWND dialog, HWND hwnd) {
     return hwnd;
 }
 
+// A dialog not yet shown keeps the control and gives it the focus when it is activated.
 void focusControl(HWND dialog, HWND control) {
     if (!control) return;
-    SetFocus(control);
+    if (DialogState* d = stateOf(dialog)) d->lastFocus = control;
+    if (IsWindowVisible(dialog)) SetFocus(control);
     if (dlgCode(control) & DLGC_HASSETSEL)
         SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-    if (DialogState* d = stateOf(dialog)) d->lastFocus = control;
 }
 
 WORD defaultId(HWND dialog) {

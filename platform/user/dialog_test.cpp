@@ -219,6 +219,21 @@ TEST_F(DialogTest, DialogItemIntegers) {
     DestroyWindow(dialog);
 }
 
+TEST_F(DialogTest, TemplateMenuSitsAboveTheLaidOutClient) {
+    HWND dialog = CreateDialog(testInstance(), "MENUDLG", 0, endingProc);
+    ASSERT_NE(dialog, 0);
+    HMENU menu = GetMenu(dialog);
+    ASSERT_NE(menu, 0);
+    EXPECT_EQ(GetMenuItemCount(menu), 3);
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_NEAR(client.bottom, 60 * HIWORD(GetDialogBaseUnits()) / 8.0, 1);
+    // A menu command 1 reaches the dialog like its Ok button.
+    platform::addModalHandler("MENUDLG", [](HWND d) { PostMessage(d, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(DialogBox(testInstance(), "MENUDLG", 0, endingProc), IDOK);
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogTest, NestedModalDialogsReturnInOrder) {
     platform::addModalHandler("TESTDLG", [](HWND outer) {
         platform::addModalHandler("TESTDLG", [](HWND) { key(VK_ESCAPE, 0x1B); });

@@ -475,6 +475,23 @@ void installMenuHooks() {
     // Alt+letter on a window with a menu bar opens the popup with that mnemonic. Dialogs look
     // at their controls first (IsDialogMessage).
     core::addMessageObserver([](const MSG& msg, bool posted) {
+        if (!posted && msg.message == WM_NCDESTROY) {
+            // A window takes its menu bar and its system menu with it.
+            Tables& t = tables();
+            auto bar = t.windowMenus.find(msg.hwnd);
+            if (bar != t.windowMenus.end()) {
+                HMENU m = bar->second;
+                t.windowMenus.erase(bar);
+                if (m) destroyTree(m);
+            }
+            auto sys = t.systemMenus.find(msg.hwnd);
+            if (sys != t.systemMenus.end()) {
+                destroyTree(sys->second);
+                t.systemMenus.erase(sys);
+            }
+            bars().erase(msg.hwnd);
+            return;
+        }
         if (!posted || msg.message != WM_SYSCHAR) return;
         HWND top = msg.hwnd;
         while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD))

@@ -128,6 +128,22 @@ TEST(MenuTest, MenuBarTakesClientSpaceAndItemsSendCommands) {
         if (n.wParam == CM_NEU) hinted = true;
     EXPECT_TRUE(hinted) << "WM_MENUSELECT names the chosen item";
 
+    // Alt and a title's mnemonic open that popup.
+    notes().clear();
+    SetFocus(w);
+    platform::core::keyInput(0, VK_MENU, true, 0);
+    platform::core::keyInput(0, 'H', true, 'h');
+    platform::core::keyInput(0, 'H', false, 0);
+    platform::core::keyInput(0, VK_MENU, false, 0);
+    pump();
+    popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    init = notesOf(WM_INITMENUPOPUP);
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_EQ(init[0].wParam, GetSubMenu(m, 2));
+    popup->close();
+    pump();
+
     // Without the menu the client gets its rows back.
     SetMenu(w, 0);
     GetClientRect(w, &after);

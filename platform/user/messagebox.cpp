@@ -82,7 +82,7 @@ BOOL boxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
                 label->setPixmap(QApplication::style()->standardIcon(kind).pixmap(32, 32));
         }
         HWND def = GetDlgItem(dialog, data->buttons[data->defaultIndex].id);
-        SetFocus(def);
+        SendMessage(dialog, WM_NEXTDLGCTL, def, TRUE);
         return FALSE;
     }
     case WM_COMMAND: {

@@ -202,6 +202,14 @@ void registerScrollBarClass() {
 
 void installScrollBarHook() {
     core::setNonClientObserver(layoutChanged);
+    // The bars of a window go with it.
+    core::addMessageObserver([](const MSG& msg, bool posted) {
+        if (posted || msg.message != WM_NCDESTROY) return;
+        states().erase(Key{msg.hwnd, SB_HORZ});
+        states().erase(Key{msg.hwnd, SB_VERT});
+        states().erase(Key{msg.hwnd, SB_CTL});
+        windowBars().erase(msg.hwnd);
+    });
 }
 
 } // namespace platform::user

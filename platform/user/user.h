@@ -185,8 +185,9 @@ constexpr UINT SND_NODEFAULT = 0x0002;
 constexpr UINT SND_MEMORY = 0x0004;
 constexpr UINT SND_LOOP = 0x0008;
 constexpr UINT SND_NOSTOP = 0x0010;
-// Checks that the file is a readable WAV file; there is no audio output in this build, so a
-// valid file "plays" silently. FALSE for a missing or damaged file.
+// The name is a [sounds] entry of the profile or a file (".wav" added when it has none). There
+// is no audio output in this build: a readable WAV file "plays" silently and gives TRUE; a
+// missing or damaged one gives FALSE (after a beep unless SND_NODEFAULT).
 BOOL sndPlaySound(LPCSTR fileName, UINT flags);
 
 // ---- Font chooser --------------------------------------------------------------------------

@@ -1,0 +1,114 @@
+#pragma once
+// The scene octree: every triangle of every mesh body sorted into the leaf cells of an octree,
+// so that a ray is tested only against the triangles of the cells it passes, cell by cell in
+// ray order. Built once per picture; the build can hand window messages on and be aborted.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/strahl.h"
+#include "model/vektor.h"
+
+class TSzene;
+class TRenderOptionen;
+class TKoerper;
+class TNetz;
+class TNetzDreieck;
+
+// One triangle of the tree: the triangle, its mesh and its body, and what the ray/triangle test
+// needs of it, taken from the triangle when the tree is built.
+struct TOctreeEintrag {
+    TNetzDreieck* dreieck = nullptr;
+    TNetz* netz = nullptr;
+    TKoerper* koerper = nullptr;
+    TVektor p0;     // first corner
+    TVektor normal; // face normal
+    // The two edges from p0 in the projection plane and their determinant; ebene -1 when no
+    // plane has a determinant above 1e-5 (the ray never hits the triangle).
+    double e1p = 0, e1q = 0, e2p = 0, e2q = 0, det = 0;
+    int16_t ebene = -1; // 0 xy, 1 yz, 2 xz
+
+    // The ray/triangle test with the same arithmetic as DreieckSchnitt.
+    int16_t Schnitt(const TStrahl& strahl, TTreffer& treffer) const;
+};
+
+// A cell. Child index: bit 0 the upper half in x, bit 1 the lower half in y, bit 2 the lower
+// half in z.
+struct TOctreeKnoten {
+    int16_t leaf = 1;
+    // The box, widened by 1e-5 on every side.
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
+    TVektor centre; // of the unwidened box
+    // The triangles of a leaf: anzahl indices of the octree's index store from erster on.
+    uint32_t erster = 0;
+    uint32_t anzahl = 0;
+    TOctreeKnoten* children[8] = {};
+
+    ~TOctreeKnoten();
+};
+
+// What a build may create at most (about 300 MB of cells, 128 MB of leaf lists). A tree that
+// would grow beyond either bound is built again one level shallower, so no scene or profile
+// can exhaust the memory.
+inline constexpr int32_t kMaxOctreeZellen = 2000000;
+inline constexpr size_t kMaxOctreeEintraege = 32u << 20;
+
+class TOctree {
+public:
+    TOctree(TSzene* szene, const TRenderOptionen* optionen, int16_t pumpMessages);
+    ~TOctree();
+    TOctree(const TOctree&) = delete;
+    TOctree& operator=(const TOctree&) = delete;
+
+    // Builds the tree over the scene's bodies and stores itself as the scene's octree.
+    void Aufbauen();
+    void Abbrechen() { abortFlag = 1; }
+
+    // The leaf where the ray starts or enters the root box, or nullptr; moves the ray's start.
+    TOctreeKnoten* ErsteZelle(TOctreeKnoten* wurzel, TStrahl& strahl) const;
+    // The next leaf along the ray, or nullptr when it leaves the root box; moves the start.
+    TOctreeKnoten* NaechsteZelle(TOctreeKnoten* zelle, TStrahl& strahl) const;
+    // The leaf below the cell that holds the point, or nullptr.
+    TOctreeKnoten* FindeZelle(TOctreeKnoten* zelle, const TVektor& p) const;
+
+    TOctreeKnoten* Wurzel() const { return root; }
+    // The triangle numbers of a leaf, in the order in which they were found.
+    const uint32_t* Eintraege(const TOctreeKnoten& zelle) const {
+        return indizes_.data() + zelle.erster;
+    }
+    const TOctreeEintrag& Eintrag(uint32_t nummer) const { return eintraege_[nummer]; }
+    double KleinsteZelle() const { return smallestCell; }
+    int32_t AnzahlZellen() const { return zellen_; }
+    // The maximum depth the last build used: MaxOctDepth, or less when the tree had to fit.
+    int16_t Tiefe() const { return tiefe_; }
+    int16_t IstAbgebrochen() const { return abortFlag; }
+
+    // Overlap of a triangle with a box (xmin, xmax, ymin, ymax, zmin, zmax), bounds included.
+    static int16_t DreieckImQuader(const TNetzDreieck& dreieck, const double box[6]);
+    // Segment O + t D (0 <= t <= 1) against the triangle (modus 3) or parallelogram (modus 4)
+    // spanned from p0 by e1 and e2, all within 1e-5.
+    static int16_t StreckeSchneidet(const TVektor& o, const TVektor& d, const TVektor& p0,
+                                    const TVektor& e1, const TVektor& e2, int16_t modus);
+
+    TSzene* scene;
+    const TRenderOptionen* options;
+    TOctreeKnoten* root = nullptr;
+    double smallestCell = 0.0;
+    int16_t pumpMessages;
+    int16_t abortFlag = 0;
+
+private:
+    struct Kandidat;
+    TOctreeKnoten* Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
+                              int16_t tiefe, const std::vector<Kandidat>& eltern);
+
+    std::vector<TOctreeEintrag> eintraege_; // one per triangle of the scene
+    std::vector<uint32_t> indizes_;         // the leaves' lists
+    int32_t zellen_ = 0;
+    int16_t tiefe_ = 0;
+    bool ueberlauf_ = false;
+};
+
+// The program-wide message counter of the octree build.
+extern int32_t octreeNachrichtenZaehler;

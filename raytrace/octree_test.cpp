@@ -1,0 +1,256 @@
+#include "raytrace/octree.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/kernel/crt.h"
+#include "raytrace/render_optionen.h"
+#include "raytrace/testszene_test.h"
+
+namespace {
+
+int Blaetter(const TOctreeKnoten* k) {
+    if (!k) return 0;
+    if (k->leaf) return 1;
+    int n = 0;
+    for (auto* c : k->children)
+        n += Blaetter(c);
+    return n;
+}
+
+int Tiefe(const TOctreeKnoten* k) {
+    if (!k || k->leaf) return 1;
+    int t = 0;
+    for (auto* c : k->children)
+        t = std::max(t, Tiefe(c));
+    return t + 1;
+}
+
+struct OctreeTest : ::testing::Test {
+    TSzene szene;
+    TRenderOptionen optionen;
+
+    // n small separate quads along x in the plane z = 0 plus a tall one, so the box is not flat.
+    void Quadrate(int n) { Quadrate(szene, n); }
+    static void Quadrate(TSzene& s, int n) {
+        for (int i = 0; i < n; ++i)
+            BodenQuadrat(s, 4.0 * i, 0, 0, 0.5);
+        Viereck(s, {0, -1, 0}, {0, 1, 0}, {0, 1, 10}, {0, -1, 10});
+        for (TKoerper* k = s.koerper; k; k = k->Naechster())
+            k->InitRender();
+    }
+};
+
+TEST_F(OctreeTest, SplitsOnlyAboveTheTriangleLimitAndBelowTheMaximumDepth) {
+    struct Fall {
+        int tiefe, grenze, quadrate;
+        bool geteilt;
+    };
+    // Each quad is two triangles; the upright quad two more.
+    const Fall faelle[] = {{1, 3, 10, false}, {6, 22, 10, false}, {6, 21, 10, true},
+                           {6, 20, 9, false}, {6, 19, 9, true},   {6, 3, 1, true}};
+    for (const Fall& f : faelle) {
+        TSzene s;
+        Quadrate(s, f.quadrate);
+        optionen.SetMaxOctDepth(static_cast<int16_t>(f.tiefe));
+        optionen.SetMaxIntersections(static_cast<int16_t>(f.grenze));
+        TOctree o(&s, &optionen, 0);
+        o.Aufbauen();
+        ASSERT_NE(o.Wurzel(), nullptr);
+        EXPECT_EQ(o.Wurzel()->leaf == 0, f.geteilt)
+            << f.tiefe << " " << f.grenze << " " << f.quadrate;
+        if (!f.geteilt) {
+            EXPECT_EQ(o.Wurzel()->anzahl, 2u * f.quadrate + 2);
+        }
+        EXPECT_LE(Tiefe(o.Wurzel()), f.tiefe);
+        s.octree = nullptr;
+    }
+}
+
+TEST_F(OctreeTest, FlatSceneIsWidenedAndItsChildrenAreNeverSplit) {
+    for (int i = 0; i < 20; ++i)
+        BodenQuadrat(szene, 3.0 * i, 0, 0, 1);
+    for (TKoerper* k = szene.koerper; k; k = k->Naechster())
+        k->InitRender();
+    optionen.SetMaxOctDepth(8);
+    optionen.SetMaxIntersections(1);
+    TOctree o(&szene, &optionen, 0);
+    o.Aufbauen();
+    const TOctreeKnoten* w = o.Wurzel();
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(w->zmin, -3e-5, 1e-12);
+    EXPECT_NEAR(w->zmax, 3e-5, 1e-12);
+    EXPECT_EQ(w->leaf, 0);
+    for (auto* c : w->children) {
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->leaf, 1);
+    }
+    EXPECT_EQ(szene.octree, &o);
+    szene.octree = nullptr;
+}
+
+TEST(DreieckImQuaderTest, ContainmentEdgeCrossingAndSeparation) {
+    TNetzPunkt a, b, c;
+    TNetzDreieck d(&a, &b, &c);
+    const double box[6] = {0, 1, 0, 1, 0, 1};
+    struct Fall {
+        TVektor a, b, c;
+        int erwartet;
+    };
+    const Fall faelle[] = {
+        {{0.2, 0.2, 0.5}, {0.8, 0.2, 0.5}, {0.5, 0.8, 0.5}, 1}, // inside
+        {{-5, -5, 0.5}, {10, -5, 0.5}, {-5, 10, 0.5}, 1},       // cuts the box, no corner in it
+        {{2, 0, 0}, {3, 0, 0}, {2, 1, 1}, 0},                   // beside it in x
+        {{-1, 0.5, 0.5}, {2, 0.5, 0.5}, {0.5, 3, 0.5}, 1},      // an edge passes through
+        {{1.5, -1, 0.5}, {3, 1, 0.5}, {1.5, 3, 0.5}, 0},        // only its box overlaps
+    };
+    for (const Fall& f : faelle) {
+        a.position = f.a;
+        b.position = f.b;
+        c.position = f.c;
+        EXPECT_EQ(TOctree::DreieckImQuader(d, box), f.erwartet);
+    }
+}
+
+TEST_F(OctreeTest, CellWalkVisitsEveryLeafAlongTheRayInOrderAndEnds) {
+    Quadrate(40);
+    optionen.SetMaxOctDepth(6);
+    optionen.SetMaxIntersections(1);
+    TOctree o(&szene, &optionen, 0);
+    o.Aufbauen();
+    ASSERT_GT(Blaetter(o.Wurzel()), 8);
+
+    struct Fall {
+        TVektor start, richtung;
+        bool trifftBox;
+    };
+    const Fall faelle[] = {
+        {{-10, 0.1, 5}, {1, 0, 0}, true},         // along x through the whole box
+        {{-10, 0.3, 0.2}, {3, 0.01, 0.05}, true}, // oblique
+        {{-10, 0, 5}, {-1, 0, 0}, false},         // points away
+        {{1.0, 0.0, 3.0}, {0, 0, -1}, true},      // starts inside
+        {{2.0, 2.0, 2.0}, {1, -1, 1}, true},      // leaves through an edge
+    };
+    for (const Fall& f : faelle) {
+        TStrahl s;
+        s.start = f.start;
+        s.direction = f.richtung;
+        TOctreeKnoten* z = o.ErsteZelle(o.Wurzel(), s);
+        EXPECT_EQ(z != nullptr, f.trifftBox);
+        double letzteStrecke = -1e300;
+        int schritte = 0;
+        while (z && schritte < 100000) {
+            // Every cell holds the walked point and lies further along the ray.
+            const TVektor& p = s.start;
+            EXPECT_TRUE(p.a >= z->xmin - 1e-9 && p.a <= z->xmax + 1e-9);
+            double strecke = Skalarprodukt(p - f.start, f.richtung);
+            EXPECT_GE(strecke, letzteStrecke);
+            letzteStrecke = strecke;
+            TOctreeKnoten* n = o.NaechsteZelle(z, s);
+            EXPECT_NE(n, z);
+            z = n;
+            ++schritte;
+        }
+        EXPECT_LT(schritte, 100000);
+    }
+    szene.octree = nullptr;
+}
+
+TEST_F(OctreeTest, WalkAdvancesAtLargeCoordinates) {
+    for (int i = 0; i < 30; ++i)
+        BodenQuadrat(szene, 1e9 + 4.0 * i, 1e9, 1e9, 0.5);
+    Viereck(szene, {1e9, 1e9 - 1, 1e9}, {1e9, 1e9 + 1, 1e9}, {1e9, 1e9 + 1, 1e9 + 10},
+            {1e9, 1e9 - 1, 1e9 + 10});
+    for (TKoerper* k = szene.koerper; k; k = k->Naechster())
+        k->InitRender();
+    optionen.SetMaxOctDepth(8);
+    optionen.SetMaxIntersections(1);
+    TOctree o(&szene, &optionen, 0);
+    o.Aufbauen();
+    TStrahl s;
+    s.start = TVektor(1e9 - 10, 1e9 + 0.1, 1e9 + 5);
+    s.direction = TVektor(1, 0, 0);
+    int schritte = 0;
+    for (TOctreeKnoten* z = o.ErsteZelle(o.Wurzel(), s); z && schritte < 10000;
+         z = o.NaechsteZelle(z, s))
+        ++schritte;
+    EXPECT_GT(schritte, 0);
+    EXPECT_LT(schritte, 10000);
+    szene.octree = nullptr;
+}
+
+TEST_F(OctreeTest, SceneWithoutBodiesHasNoCells) {
+    TOctree o(&szene, &optionen, 0);
+    o.Aufbauen();
+    TStrahl s;
+    s.direction = TVektor(1, 0, 0);
+    EXPECT_EQ(o.ErsteZelle(o.Wurzel(), s), nullptr);
+    szene.octree = nullptr;
+}
+
+TEST_F(OctreeTest, AbortDuringTheBuildAbandonsCells) {
+    Quadrate(200);
+    optionen.SetMaxOctDepth(8);
+    optionen.SetMaxIntersections(1);
+    DiensteProtokoll protokoll;
+    static TOctree* laufend = nullptr;
+    protokoll.beiNachricht = [](int) { laufend->Abbrechen(); };
+    TOctree o(&szene, &optionen, 1);
+    laufend = &o;
+    o.Aufbauen();
+    EXPECT_GE(protokoll.nachrichten, 1);
+    EXPECT_EQ(o.IstAbgebrochen(), 1);
+    ASSERT_NE(o.Wurzel(), nullptr);
+    int fehlend = 0;
+    for (auto* c : o.Wurzel()->children)
+        fehlend += c == nullptr;
+    EXPECT_GT(fehlend, 0);
+    szene.octree = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST(OctreeEintragTest, SameResultAsTheRayTriangleTest) {
+    TSzene szene;
+    crt_srand(3);
+    auto z = [] { return crt_rand() / 32767.0 * 4.0 - 2.0; };
+    auto* k = new TNetzKoerper;
+    TNetz* n = NeuesNetz(k);
+    for (int i = 0; i < 60; ++i)
+        n->AddDreieck({z(), z(), z()}, {z(), z(), z()}, {z(), z(), z()}, 0);
+    // Upright triangles that need the yz and the xz plane.
+    n->AddDreieck({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0);
+    n->AddDreieck({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 0);
+    szene.AddKoerper(k);
+    k->InitRender();
+    TRenderOptionen optionen;
+    optionen.SetMaxOctDepth(1);
+    TOctree o(&szene, &optionen, 0);
+    o.Aufbauen();
+    const TOctreeKnoten* w = o.Wurzel();
+    ASSERT_NE(w, nullptr);
+    int treffer = 0;
+    for (int r = 0; r < 300; ++r) {
+        TStrahl s;
+        s.start = TVektor(z(), z(), z()) * 3.0;
+        s.direction = TVektor(z(), z(), z());
+        for (uint32_t i = 0; i < w->anzahl; ++i) {
+            const TOctreeEintrag& e = o.Eintrag(o.Eintraege(*w)[i]);
+            TTreffer a, b;
+            const int16_t ha = e.Schnitt(s, a);
+            const int16_t hb = DreieckSchnitt(s, *e.dreieck, b);
+            ASSERT_EQ(ha, hb);
+            EXPECT_EQ(a.distance, b.distance);
+            if (ha) {
+                ++treffer;
+                EXPECT_EQ(a.point.a, b.point.a);
+                EXPECT_EQ(a.point.c, b.point.c);
+            }
+        }
+    }
+    EXPECT_GT(treffer, 50);
+    szene.octree = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#pragma once
+// The render job: prepares a scene (bodies, background, camera, mapping bitmaps, octree),
+// traces one primary ray per pixel into a temporary 24-bit file beside the target and at the
+// end renames it over the target or reduces it to an 8-bit file. Also the tracing and shading
+// of single rays and the texture lookups.
+
+#include <cstdint>
+
+#include "model/strahl.h"
+#include "model/vektor.h"
+
+class TWindowsObject;
+class TSzene;
+class TKoerper;
+class TNetz;
+class TBitmapDatei;
+class TRenderOptionen;
+class TFortschrittsAnzeige;
+struct TMapping;
+
+class TRaytracer {
+public:
+    // frame >= 0 renders one frame of an animation: always 24 bit (the options' colour depth
+    // is restored at destruction).
+    TRaytracer(TWindowsObject* parent, TSzene* scene, TRenderOptionen* options,
+               int16_t showProgress, int16_t pumpMessages, const char* outputPath,
+               const char* mappingDirectory, int16_t frame);
+    ~TRaytracer();
+    TRaytracer(const TRaytracer&) = delete;
+    TRaytracer& operator=(const TRaytracer&) = delete;
+
+    // Prepares the scene and opens the temporary file; ok 0 after a failure or an abort.
+    void Vorbereiten(int16_t& ok);
+    void Zwischenschritt() {}
+    // Renders and finishes the picture. done 1 when it was completed; ok 0 when writing or
+    // finishing failed. An abort gives ok 1 and done 0.
+    void BildBerechnen(int16_t& ok, int16_t& done);
+    // Asks the job to stop at its next message hand-on (also a running octree build).
+    void Abbrechen();
+
+    void ZeigeFortschritt(int percent);
+    void BildAbschliessen(int16_t& ok);
+    void Aufraeumen();
+
+    // Tracing and shading of one ray.
+    void StrahlVerfolgen(TSzene* szene, const TStrahl& strahl, TTreffer& treffer);
+    void NaechsterTreffer(const TStrahl& strahl, TTreffer& treffer, TKoerper*& objekt);
+    void ObjektFarbe(const TStrahl& strahl, TTreffer& treffer, TKoerper* objekt);
+    void Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* koerper);
+    static int16_t DreieckSchnitt(const TStrahl& strahl, const TNetzDreieck& dreieck,
+                                  TTreffer& treffer) {
+        return ::DreieckSchnitt(strahl, dreieck, treffer);
+    }
+
+    // Texture mapping.
+    void LadeMappingBitmap(int16_t& flag, TMapping& mapping, int16_t& ok, TKoerper* koerper);
+    TVektor TexturFarbe(const TStrahl& strahl, const TTreffer& treffer, const TMapping& mapping);
+
+    // The paths the job works with.
+    const char* Ausgabepfad() const { return outputPath; }
+    const char* Temporaerpfad() const { return tempPath; }
+    // Number of mapping bitmaps that the preparation loads for the scene and options.
+    static int32_t ZaehleMappingBitmaps(TSzene* szene, const TRenderOptionen& optionen);
+    // Rays traced so far (primary, secondary and shadow rays).
+    int64_t AnzahlStrahlen() const { return strahlen_; }
+    // Seconds the last octree build took.
+    double OctreeSekunden() const { return octreeSekunden_; }
+    int32_t OctreeZellen() const { return octreeZellen_; }
+    int16_t OctreeTiefe() const { return octreeTiefe_; }
+
+    TWindowsObject* parent;
+    TSzene* scene;
+    TRenderOptionen* options;
+    int16_t showProgress;
+    int16_t pumpMessages;
+    TFortschrittsAnzeige* progress = nullptr;
+    TVektor planeOrigin;
+    int16_t halfWidth = 0, halfHeight = 0;
+    int16_t columnEnd = 0, rowEnd = 0;
+    int16_t column = 0, row = 0;
+    int16_t pumpInterval = 1;
+    TBitmapDatei* output = nullptr;
+    char outputPath[256] = "";
+    char tempPath[256] = "";
+    int16_t abortFlag = 0;
+    char* mappingDirectory = nullptr;
+    int16_t frame;
+    int16_t depth = 0;
+    int16_t handlesRaised = 0;
+    int16_t savedColourDepth = -1;
+
+private:
+    void Meldung(int textId, int bildArt);
+    void Text(int id);
+    void BaueTemporaerpfad();
+    void GibMappingsFrei();
+
+    int64_t strahlen_ = 0;
+    double octreeSekunden_ = 0.0;
+    int32_t octreeZellen_ = 0;
+    int16_t octreeTiefe_ = 0;
+    int16_t tempErzeugt_ = 0; // 1 while the temporary file may exist and is ours
+};
+
+// A colour channel 0..1 as a byte: truncated toward zero, limited to 0..255, NaN as 0.
+uint8_t FarbByte(double wert);

@@ -1,0 +1,225 @@
+// Tracing and shading of single rays.
+
+#include <cmath>
+
+#include "model/lichtquelle.h"
+#include "model/material.h"
+#include "model/netz.h"
+#include "model/szene.h"
+#include "raytrace/octree.h"
+#include "raytrace/raytracer.h"
+#include "raytrace/render_optionen.h"
+#include "raytrace/schattierung.h"
+
+namespace {
+
+constexpr double kEps = 1e-5;
+// Cells a single ray may walk through; far more than any tree has along one line.
+constexpr int kMaxZellschritte = 1 << 20;
+
+TVektor Mal(const TVektor& u, const TVektor& v) {
+    return {u.a * v.a, u.b * v.b, u.c * v.c};
+}
+
+bool UeberGrenze(const TVektor& gewicht, double grenze) {
+    return gewicht.a > grenze || gewicht.b > grenze || gewicht.c > grenze;
+}
+
+double Begrenze(double x) {
+    return x < 0.0 ? 0.0 : x > 1.0 ? 1.0 : x;
+}
+
+} // namespace
+
+void TRaytracer::StrahlVerfolgen(TSzene*, const TStrahl& strahl, TTreffer& treffer) {
+    ++depth;
+    ++strahlen_;
+    TKoerper* objekt = nullptr;
+    NaechsterTreffer(strahl, treffer, objekt);
+    const int16_t typ = objekt->GetTypWert();
+    if (typ == 0 || typ == 1)
+        ObjektFarbe(strahl, treffer, objekt);
+    else if (typ == 4)
+        Schattiere(strahl, treffer, objekt);
+    --depth;
+}
+
+void TRaytracer::NaechsterTreffer(const TStrahl& strahl, TTreffer& treffer, TKoerper*& objekt) {
+    bool gefunden = false;
+    TOctree* octree = scene->octree;
+    if (octree && octree->root) {
+        TStrahl kopie = strahl;
+        TTreffer arbeit = treffer;
+        TOctreeKnoten* zelle = octree->ErsteZelle(octree->root, kopie);
+        for (int schritt = 0; zelle && schritt < kMaxZellschritte; ++schritt) {
+            const uint32_t* nummern = octree->Eintraege(*zelle);
+            for (uint32_t i = 0; i < zelle->anzahl; ++i) {
+                const TOctreeEintrag* e = &octree->Eintrag(nummern[i]);
+                if (!e->Schnitt(strahl, arbeit)) continue;
+                const TVektor& p = arbeit.point;
+                if (p.a + kEps >= zelle->xmin && p.a - kEps <= zelle->xmax &&
+                    p.b + kEps >= zelle->ymin && p.b - kEps <= zelle->ymax &&
+                    p.c + kEps >= zelle->zmin && p.c - kEps <= zelle->zmax) {
+                    if (!gefunden || treffer.distance > arbeit.distance) {
+                        // The working record is the caller's record with a new distance and
+                        // point.
+                        treffer.distance = arbeit.distance;
+                        treffer.point = arbeit.point;
+                        treffer.body = e->koerper;
+                        treffer.mesh = e->netz;
+                        treffer.triangle = e->dreieck;
+                        gefunden = true;
+                    }
+                    treffer.normalValid = 0;
+                }
+            }
+            if (gefunden) break;
+            zelle = octree->NaechsteZelle(zelle, kopie);
+        }
+    }
+    objekt = gefunden ? treffer.body : static_cast<TKoerper*>(&scene->welt);
+}
+
+void TRaytracer::ObjektFarbe(const TStrahl& strahl, TTreffer& treffer, TKoerper* objekt) {
+    treffer.colour = objekt->GetFarbe(strahl, treffer);
+}
+
+void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* koerper) {
+    if (!treffer.normalValid) koerper->GetNormale(strahl, treffer);
+    const TVektor n = treffer.normal;
+    const TVektor h = treffer.point;
+    const TVektor& d = strahl.direction;
+    TVektor acc;
+
+    if (options->transparency && koerper->GetTransparenzAktiv(strahl, treffer)) {
+        const TVektor t = koerper->GetTransparenz(strahl, treffer);
+        TTreffer neu = treffer;
+        neu.Reset();
+        neu.transparencyWeight = Mal(treffer.transparencyWeight, t);
+        if (UeberGrenze(neu.transparencyWeight, options->luminosityLimit) &&
+            depth < options->maxRecDepth) {
+            const double nLuft = scene->brechungsindex.Get();
+            const double nKoerper = koerper->GetBrechungszahl(strahl, treffer);
+            const bool verlassen = strahl.medium == koerper && strahl.inAir == 0;
+            const double eta = verlassen ? nKoerper / nLuft : nLuft / nKoerper;
+            TVektor l = -d;
+            l.Normiere();
+            // Leaving, the normal is turned against the ray so that Snell's law bends the ray
+            // away from it.
+            TVektor nn = n;
+            if (verlassen && Skalarprodukt(nn, l) < 0.0) nn = -nn;
+            const double c = Skalarprodukt(nn, l);
+            const double k = 1.0 - eta * eta * (1.0 - c * c);
+            TStrahl neuer;
+            neuer.start = h;
+            neuer.medium = koerper;
+            if (k < 0.0) {
+                // Total reflection: the ray stays on its side of the surface.
+                ReflectVector(nn, -d, neuer.direction);
+                neuer.inAir = strahl.inAir;
+            } else {
+                double g = eta * c - std::sqrt(k);
+                if (!verlassen && strahl.medium == koerper) g = -g;
+                neuer.direction = nn * g - l * eta;
+                neuer.inAir = verlassen ? 1 : 0;
+            }
+            StrahlVerfolgen(scene, neuer, neu);
+            acc = Mal(neu.colour, t);
+        }
+    }
+
+    if (options->mirrors && strahl.inAir == 1 && koerper->GetVerspiegelungAktiv(strahl, treffer)) {
+        const TVektor m = koerper->GetVerspiegelung(strahl, treffer);
+        TTreffer neu = treffer;
+        neu.Reset();
+        neu.mirrorWeight = Mal(treffer.mirrorWeight, m);
+        if (UeberGrenze(neu.mirrorWeight, options->luminosityLimit) &&
+            depth < options->maxRecDepth) {
+            TVektor l = -d;
+            l.Normiere();
+            TStrahl neuer;
+            neuer.start = h;
+            ReflectVector(n, l, neuer.direction);
+            neuer.medium = koerper;
+            neuer.inAir = 1;
+            StrahlVerfolgen(scene, neuer, neu);
+            acc += Mal(neu.colour, m);
+        }
+    }
+
+    const TVektor dcol = koerper->GetDiffus(strahl, treffer);
+    const bool diffus = koerper->GetDiffusAktiv(strahl, treffer) != 0;
+
+    if (strahl.inAir == 1) {
+        const bool glanz =
+            koerper->GetFokusAktiv(strahl, treffer) && koerper->GetSpecularAktiv(strahl, treffer);
+        TVektor f, sp;
+        if (glanz) {
+            f = koerper->GetFokus(strahl, treffer) * 10.0;
+            sp = koerper->GetSpecular(strahl, treffer);
+        }
+        const TVektor v = -d;
+        const TMaterial* material = treffer.mesh ? treffer.mesh->material : nullptr;
+        const bool textur = material && material->textur.aktiv;
+        bool texturBekannt = false;
+        TVektor tx;
+
+        for (TLichtquelle* licht = scene->lichter; licht;
+             licht = static_cast<TLichtquelle*>(licht->Naechster())) {
+            if (!licht->IstLichtAn()) continue;
+            TVektor ld = licht->GetPosition() - h;
+            const double abstand = ld.Laenge();
+            if (licht->IstReichweiteAktiv() && abstand > licht->GetReichweite()) continue;
+            ld.Normiere();
+            if (licht->IstSpot()) {
+                double cw = CosWinkel(-ld, licht->GetSpotRichtung());
+                cw = cw < -1.0 ? -1.0 : cw > 1.0 ? 1.0 : cw;
+                if (std::acos(cw) > licht->GetLeuchtwinkel()) continue;
+            }
+            if (options->shadows) {
+                TStrahl schatten;
+                schatten.start = h;
+                schatten.direction = ld;
+                TTreffer st = treffer;
+                st.Reset();
+                TKoerper* blocker = nullptr;
+                ++strahlen_;
+                NaechsterTreffer(schatten, st, blocker);
+                if (blocker != &scene->welt && st.distance < abstand) continue;
+            }
+            TVektor r;
+            ReflectVector(n, ld, r);
+            const TVektor lc = licht->GetLichtfarbe();
+            double cd = 0.0;
+            if (diffus) {
+                cd = Skalarprodukt(n, ld) / std::sqrt(Skalarprodukt(n, n) * Skalarprodukt(ld, ld));
+                if (!(cd > 0.0)) cd = 0.0;
+            }
+            if (glanz) {
+                double cr =
+                    Skalarprodukt(r, v) / std::sqrt(Skalarprodukt(r, r) * Skalarprodukt(v, v));
+                if (!(cr > 0.0)) cr = 0.0;
+                TVektor s(std::pow(cr, f.a + 0.1) * sp.a, std::pow(cr, f.b + 0.1) * sp.b,
+                          std::pow(cr, f.c + 0.1) * sp.c);
+                if (diffus) s += dcol * cd;
+                acc += Mal(s, lc);
+            } else if (diffus) {
+                acc += Mal(dcol * cd, lc);
+            }
+            if (textur) {
+                if (!texturBekannt) {
+                    tx = TexturFarbe(strahl, treffer, material->texturMapping);
+                    texturBekannt = true;
+                }
+                acc += Mal(material->textur.farbe, Mal(tx, lc));
+            }
+        }
+    }
+
+    if (diffus) acc += Mal(scene->ambient, dcol);
+    treffer.colour = acc;
+    if (koerper->GetEigenfarbeAktiv(strahl, treffer))
+        treffer.colour += koerper->GetEigenfarbe(strahl, treffer);
+    treffer.colour =
+        TVektor(Begrenze(treffer.colour.a), Begrenze(treffer.colour.b), Begrenze(treffer.colour.c));
+}

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "model/binaerdatei.h"
 #include "platform/kernel/kernel.h"
@@ -206,7 +207,11 @@ void TMaterialBibliothek::ReadBibliothek(const char* pfad, int16_t& ok) {
 }
 
 int16_t TMaterialBibliothek::WriteBibliothek(const char* pfad) const {
-    FILE* datei = pfad ? std::fopen(pfad, "wb") : nullptr;
+    // Written beside the target and renamed over it only when complete, so that a failed
+    // save leaves the old file as it was.
+    if (!pfad || !*pfad) return 0;
+    const std::string temp = std::string(pfad) + ".~tmp";
+    FILE* datei = std::fopen(temp.c_str(), "wb");
     if (!datei) return 0;
     int16_t ok = std::fwrite(kOfbMagic, 1, 8, datei) == 8;
     for (const TMaterialKategorie* k = erste; ok && k; k = k->Naechste()) {
@@ -216,7 +221,10 @@ int16_t TMaterialBibliothek::WriteBibliothek(const char* pfad) const {
                  m->material.Write(datei);
     }
     ok = ok && SchreibeKleineZahl(datei, kTagBibliothekEnde);
+    if (std::fflush(datei) != 0 || std::ferror(datei)) ok = 0;
     if (std::fclose(datei) != 0) ok = 0;
+    if (ok && std::rename(temp.c_str(), pfad) != 0) ok = 0;
+    if (!ok) std::remove(temp.c_str());
     return ok;
 }
 

@@ -178,7 +178,8 @@ int16_t ScriptLaden(TSzene& szene, const char* pfad) {
         if (!LeseWort(datei, laenge) || laenge < 1 || laenge > 255)
             return Fehler(datei, "Ein Objektname ist beschädigt.");
         char name[256] = {};
-        if (fread(name, 1, laenge, datei) != static_cast<size_t>(laenge))
+        if (fread(name, 1, laenge, datei) != static_cast<size_t>(laenge) ||
+            std::strlen(name) != static_cast<size_t>(laenge))
             return Fehler(datei, "Ein Objektname ist beschädigt.");
         TKoerper* objekt = szene.FindeObjekt(name);
         if (!objekt) {
@@ -211,8 +212,11 @@ int16_t ScriptSpeichern(TSzene& szene, const char* pfad) {
     const int16_t bild = szene.aktuellesBild;
     if (bild != 0) SetFrame(szene, 0);
 
+    // Written beside the target and renamed over it only when complete, so that a failed
+    // save leaves the old file as it was.
     int16_t ok = 0;
-    FILE* datei = pfad ? fopen(pfad, "wb") : nullptr;
+    const std::string temp = std::string(pfad ? pfad : "") + ".~tmp";
+    FILE* datei = pfad && *pfad ? fopen(temp.c_str(), "wb") : nullptr;
     if (datei) {
         ok = fwrite(kScrMagic, 1, 8, datei) == 8 && SchreibeWort(datei, szene.bildAnzahl);
         for (TKoerper* o : Objekte(szene)) {
@@ -224,7 +228,10 @@ int16_t ScriptSpeichern(TSzene& szene, const char* pfad) {
                  fwrite(o->name, 1, laenge, datei) == laenge && o->ereignisse->Write(datei, 1);
         }
         ok = ok && SchreibeKleineZahl(datei, kTagScriptEnde);
+        if (fflush(datei) != 0 || ferror(datei)) ok = 0;
         if (fclose(datei) != 0) ok = 0;
+        if (ok && std::rename(temp.c_str(), pfad) != 0) ok = 0;
+        if (!ok) std::remove(temp.c_str());
     }
 
     if (bild != 0) SetFrame(szene, bild);

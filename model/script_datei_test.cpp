@@ -1,10 +1,13 @@
 #include "model/script_datei.h"
 
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "model/ereignis.h"
 #include "model/netz.h"
@@ -14,6 +17,28 @@
 #include "platform/core/messages.h"
 
 namespace {
+
+// Makes writes beyond a file size fail (instead of stopping the program) within a scope.
+class Dateigrenze {
+public:
+    explicit Dateigrenze(rlim_t bytes) {
+        alterHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &alt_);
+        rlimit neu = alt_;
+        neu.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &neu);
+    }
+    ~Dateigrenze() {
+        setrlimit(RLIMIT_FSIZE, &alt_);
+        std::signal(SIGXFSZ, alterHandler_);
+    }
+    Dateigrenze(const Dateigrenze&) = delete;
+    Dateigrenze& operator=(const Dateigrenze&) = delete;
+
+private:
+    rlimit alt_{};
+    void (*alterHandler_)(int) = SIG_DFL;
+};
 
 // A scene with a box "Kiste", a child box "Deckel", the light "Licht" and the camera "Kamera".
 class ScriptTest : public ::testing::Test {
@@ -302,6 +327,8 @@ TEST_F(ScriptTest, BadScriptsAreRefusedAndTheEventsKept) {
         {"ohne Ende", kopf().v},
         {"Name zu lang", kopf().Wort(2).Wort(300).Text(std::string(300, 'x')).Wort(1).Wort(1).v},
         {"Name leer", kopf().Wort(2).Wort(0).Wort(1).Wort(1).v},
+        {"Null im Namen",
+         kopf().Wort(2).Wort(7).Text(std::string("Kiste\0x", 7)).Wort(1).Wort(1).v},
         {"Name abgeschnitten", kopf().Wort(2).Wort(20).Text("Kis").v},
         {"unbekanntes Objekt", kopf().Wort(2).Name("Truhe").Wort(1).Wort(1).v},
         {"doppeltes Objekt", Bytes(gut).Wort(1).Wort(2).Name("Kiste").Wort(1).Wort(1).v},
@@ -351,11 +378,20 @@ TEST_F(ScriptTest, BadScriptsAreRefusedAndTheEventsKept) {
     EXPECT_EQ(Gespeichert("nachher.scr"), vorher);
 }
 
-TEST_F(ScriptTest, FailedSaveKeepsTheFrameAndClearingKeepsIt) {
+TEST_F(ScriptTest, FailedSaveKeepsTheFrameTheOldFileAndClearingKeepsTheFrame) {
+    const std::vector<uint8_t> alt = Gespeichert("a.scr");
     VolleSzene();
     SetFrame(szene, 7);
     const std::vector<double> bei7 = Zustand();
     EXPECT_EQ(ScriptSpeichern(szene, dir.Datei("fehlt/x.scr").c_str()), 0);
+    EXPECT_EQ(szene.aktuellesBild, 7);
+    ErwarteGleich(Zustand(), bei7, 1e-9);
+    {
+        Dateigrenze grenze(64);
+        EXPECT_EQ(ScriptSpeichern(szene, dir.Datei("a.scr").c_str()), 0);
+    }
+    EXPECT_EQ(LiesDatei(dir.Datei("a.scr")), alt);
+    EXPECT_FALSE(std::filesystem::exists(dir.Datei("a.scr.~tmp")));
     EXPECT_EQ(szene.aktuellesBild, 7);
     ErwarteGleich(Zustand(), bei7, 1e-9);
 

@@ -439,7 +439,7 @@ void TSpline3D::GetPfadSystem(double t, TVektor& seite, TVektor& dritte) {
         tangente.Normiere();
         zweite = s.Zweite(u);
     }
-    // Side: tangent x curvature, with a fixed axis on straight pieces.
+    // Side: tangent x curvature, with a fixed axis where the path is straight.
     TVektor s = Kreuzprodukt(tangente, zweite);
     if (s.Laenge() < 0.01) {
         s = std::fabs(tangente.c) < 0.9 ? Kreuzprodukt(tangente, {0.0, 0.0, 1.0})

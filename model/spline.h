@@ -1,6 +1,6 @@
 #pragma once
-// Piecewise cubic Bezier curves through control points, in the plane and in space. Every
-// control point carries two handles; Update computes an arc-length table per segment, so that
+// Cubic Bezier curves, segment by segment, through control points in the plane and in space.
+// Every control point carries two handles; Update computes an arc-length table per segment, so that
 // points are taken at a curve parameter that runs uniformly along the curve's length, 0 at the
 // first point and 1 at the last. The animation's speed splines, the spline editor and the
 // sweep body use these classes.

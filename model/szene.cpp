@@ -10,6 +10,7 @@
 
 #include "model/binaerdatei.h"
 #include "model/dienste.h"
+#include "model/script_datei.h"
 #include "model/material.h"
 #include "model/netz.h"
 #include "model/netzkoerper.h"
@@ -509,3 +510,8 @@ void TSzenenIterator::Next() {
     else
         liste_ = nullptr;
 }
+
+int16_t TSzene::ScriptLaden(const char* pfad) { return ::ScriptLaden(*this, pfad); }
+int16_t TSzene::ScriptSpeichern(const char* pfad) { return ::ScriptSpeichern(*this, pfad); }
+void TSzene::LoescheTracks() { ::LoescheTracks(*this); }
+void TSzene::SetFrame(int16_t n) { ::SetFrame(*this, n); }

@@ -87,6 +87,12 @@ public:
     int16_t NameVergeben(const char* n, const TKoerper* ausser) const;
 
     void SetScriptWindow(TWindowsObject* w) { scriptWindow = w; }
+    // The animation script (model/script_datei.h): load and save, clear all event lists, and
+    // apply the events up to frame n.
+    int16_t ScriptLaden(const char* pfad);
+    int16_t ScriptSpeichern(const char* pfad);
+    void LoescheTracks();
+    void SetFrame(int16_t n);
     void SetName(const char* n);
 
     // Writes the scene as "SZN 2.03": into a temporary file beside the target, renamed over it

@@ -13,6 +13,11 @@
 #include <stdlib.h>
 
 #include "model/bitmap_datei.h"
+#include "model/ereignis.h"
+#include "model/script_datei.h"
+#include "raytrace/raytracer.h"
+#include "raytrace/render_optionen.h"
+#include "raytrace/testszene_test.h"
 
 namespace {
 
@@ -136,6 +141,56 @@ TEST_F(AviTest, FramesFromFilesAndFromADcMakeAnMsvideo1File) {
     EXPECT_EQ(werte["width"], "160");
     EXPECT_EQ(werte["height"], "120");
     EXPECT_EQ(werte["nb_read_frames"], "6");
+}
+
+TEST_F(AviTest, RayTracedAnimationFrames) {
+    // A glowing box that a script moves across the view, rendered frame by frame.
+    TSzene szene;
+    OhneLichter(szene);
+    TNetz* netz = nullptr;
+    TNetzKoerper* kiste = Quader(szene, {-5, -5, -5}, {5, 5, 5}, &netz);
+    Kanal(netz, kKanalEigenfarbe, {1, 0.5, 0});
+    Licht(szene, {0, 50, 80});
+    Kamera(szene, {0, 0, 80}, {0, 0, 0});
+    kiste->ereignisse = new TEreignisliste;
+    auto* t = new TTranslationsereignis;
+    t->start = 0;
+    t->ende = 4;
+    t->verschiebung = {20, 0, 0};
+    kiste->ereignisse->translationen.Anhaengen(t);
+    szene.bildAnzahl = 5;
+    TRenderOptionen optionen;
+    optionen.SetResolutionX(64);
+    optionen.SetResolutionY(48);
+
+    const std::string avi = Datei("animation.avi");
+    std::vector<uint8_t> vorher;
+    {
+        TAviDatei film(avi.c_str(), 64, 48, 24, 1, nullptr);
+        ASSERT_EQ(film.IstOffen(), 1);
+        for (int16_t n = 0; n < szene.bildAnzahl; ++n) {
+            SetFrame(szene, n);
+            const std::string bild = Datei("frame.bmp");
+            TRaytracer job(nullptr, &szene, &optionen, 0, 0, bild.c_str(), "", n);
+            int16_t ok = 0, fertig = 0;
+            job.Vorbereiten(ok);
+            ASSERT_EQ(ok, 1);
+            job.BildBerechnen(ok, fertig);
+            ASSERT_EQ(fertig, 1);
+            std::ifstream f(bild, std::ios::binary);
+            std::vector<uint8_t> jetzt{std::istreambuf_iterator<char>(f), {}};
+            EXPECT_NE(jetzt, vorher) << n; // the box moved
+            vorher = jetzt;
+            EXPECT_EQ(film.SchreibeBildAusDatei(bild.c_str(), n), 1) << n;
+        }
+    }
+    if (!FfprobeDa()) GTEST_SKIP() << "ffprobe is not installed";
+    auto werte = Probe(avi);
+    EXPECT_EQ(werte["codec_name"], "msvideo1");
+    EXPECT_EQ(werte["r_frame_rate"], "15/1");
+    EXPECT_EQ(werte["width"], "64");
+    EXPECT_EQ(werte["height"], "48");
+    EXPECT_EQ(werte["nb_read_frames"], "5");
 }
 
 TEST_F(AviTest, EightBitFramesStartingAtALaterPosition) {

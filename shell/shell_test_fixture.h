@@ -1,0 +1,100 @@
+#pragma once
+// What the shell tests share: the editor's application with its frame made and shown, and a
+// probe view that stands in for the scene windows of later subsystems.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testing/testkit.h"
+#include "shell/ansicht_window.h"
+#include "shell/botschaften.h"
+#include "shell/editor_application.h"
+#include "shell/haupt_window.h"
+#include "shell/programm.h"
+
+namespace shell_test {
+
+// A view that counts the object messages it gets and may refuse to close.
+class TProbeAnsicht : public TAnsichtWindow {
+public:
+    TProbeAnsicht(TWindowsObject* parent, int rundsenden = 1)
+        : TAnsichtWindow(parent, "Probe", rundsenden) {}
+    BOOL CanClose() override {
+        ++gefragt;
+        return erlaubt ? TRUE : FALSE;
+    }
+    void WMObjekt(RTMessage msg) {
+        empfangen.push_back(msg.LParam);
+        if (beimEmpfang) beimEmpfang();
+    }
+    bool erlaubt = true;
+    int gefragt = 0;
+    std::vector<LPARAM> empfangen;
+    std::function<void()> beimEmpfang;
+    DECLARE_RESPONSE_TABLE(TProbeAnsicht);
+};
+
+// Its response table is defined in haupt_window_test.cpp.
+
+class ShellTest : public platform::testing::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        rahmenDienste = TRahmenDienste{};
+        gemachte().clear();
+        app = std::make_unique<TEditorApplication>(kProgrammName, rc::GetProgramInstance(), 0, "",
+                                                   SW_SHOWNORMAL);
+        app->InitMainWindow();
+        rahmen = hauptFenster;
+        rahmen->Attr.X = 0;
+        rahmen->Attr.Y = 0;
+        rahmen->Attr.W = 640;
+        rahmen->Attr.H = 480;
+        ASSERT_NE(app->MakeWindow(rahmen), nullptr);
+        rahmen->Show(SW_SHOW);
+        platform::testing::pump();
+    }
+    void TearDown() override {
+        platform::clearModalHandlers();
+        app.reset();
+        rahmenDienste = TRahmenDienste{};
+        WindowTest::TearDown();
+    }
+
+    // Scene windows of the frame are probe views from now on.
+    static void mitSzenenfenstern() {
+        rahmenDienste.szenenFenster = [](THauptWindow* r, TSzene*) -> TWindowsObject* {
+            auto* p = new TProbeAnsicht(r);
+            gemachte().push_back(p);
+            return p;
+        };
+    }
+    static std::vector<TProbeAnsicht*>& gemachte() {
+        static std::vector<TProbeAnsicht*> liste;
+        return liste;
+    }
+    // Answers every message box of the dialog kit with antwort and keeps its text.
+    void beantworteMeldungen(int antwort) {
+        platform::testing::onDialog(
+            "MELDUNG1",
+            [this, antwort](HWND d) {
+                char text[256] = "";
+                GetDlgItemText(d, 101, text, sizeof text);
+                meldungen.push_back(text);
+                EndDialog(d, antwort);
+            },
+            true);
+    }
+    bool menuGrau(UINT befehl) const {
+        UINT zustand = GetMenuState(GetMenu(rahmen->HWindow), befehl, MF_BYCOMMAND);
+        return zustand != static_cast<UINT>(-1) && (zustand & MF_GRAYED);
+    }
+
+    std::unique_ptr<TEditorApplication> app;
+    THauptWindow* rahmen = nullptr;
+    std::vector<std::string> meldungen;
+};
+
+} // namespace shell_test

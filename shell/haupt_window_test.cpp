@@ -338,8 +338,7 @@ TEST_F(DateiTest, SaveAddsTheExtensionAndKeepsOneBackupOfThePreviousFile) {
     EXPECT_FALSE(fs::exists(tempPath("haus.szn.neu")));
 }
 
-// Disabled: hangs in the Save-as dialog when the first save does not take the name.
-TEST_F(DateiTest, DISABLED_AFailedWriteKeepsTheOldFileAndReports1577) {
+TEST_F(DateiTest, AFailedWriteKeepsTheOldFileAndReports1577) {
     beantworteMeldungen(IDOK);
     neu();
     fs::path ziel = tempPath("haus.szn");

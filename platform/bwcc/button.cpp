@@ -8,12 +8,7 @@
 namespace bwcc {
 namespace {
 
-struct ButtonState {
-    HFONT font = 0;
-    bool highlighted = false; // drawn pushed in
-    bool tracking = false;    // the mouse went down on the button
-    bool spaceDown = false;
-    bool focused = false;
+struct ButtonState : PressState {
     bool isDefault = false;
     HBITMAP bits[3] = {0, 0, 0}; // normal, pressed, focused
 };
@@ -161,34 +156,12 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
         return DLGC_BUTTON | (stateOf(hwnd).isDefault ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case WM_SETFONT:
-        stateOf(hwnd).font = static_cast<HFONT>(wParam);
-        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     case WM_GETFONT:
-        return stateOf(hwnd).font;
     case WM_SETFOCUS:
-        stateOf(hwnd).focused = true;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_KILLFOCUS: {
-        ButtonState& s = stateOf(hwnd);
-        s.focused = false;
-        s.spaceDown = false;
-        if (s.tracking) {
-            s.tracking = false;
-            ReleaseCapture();
-        }
-        s.highlighted = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
+    case WM_KILLFOCUS:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        stateOf(hwnd).tracking = true;
-        SetCapture(hwnd);
-        if (GetFocus() != hwnd) SetFocus(hwnd);
-        setHighlight(hwnd, true);
-        return 0;
+        return pressMessage(hwnd, msg, wParam, lParam, stateOf(hwnd), setHighlight);
     case WM_MOUSEMOVE:
         if (stateOf(hwnd).tracking) setHighlight(hwnd, inside(hwnd, lParam));
         return 0;

@@ -8,13 +8,8 @@
 namespace bwcc {
 namespace {
 
-struct CheckState {
-    HFONT font = 0;
+struct CheckState : PressState {
     WORD check = 0; // 0, 1, or 2 for the third state
-    bool highlighted = false;
-    bool tracking = false;
-    bool spaceDown = false;
-    bool focused = false;
 };
 
 std::unordered_map<HWND, CheckState>& states() {
@@ -170,34 +165,12 @@ LRESULT checkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
         return DLGC_BUTTON | (isRadio(hwnd) ? DLGC_RADIOBUTTON : 0);
     case WM_SETFONT:
-        stateOf(hwnd).font = static_cast<HFONT>(wParam);
-        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     case WM_GETFONT:
-        return stateOf(hwnd).font;
     case WM_SETFOCUS:
-        stateOf(hwnd).focused = true;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_KILLFOCUS: {
-        CheckState& s = stateOf(hwnd);
-        s.focused = false;
-        s.spaceDown = false;
-        if (s.tracking) {
-            s.tracking = false;
-            ReleaseCapture();
-        }
-        s.highlighted = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
+    case WM_KILLFOCUS:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        stateOf(hwnd).tracking = true;
-        SetCapture(hwnd);
-        if (GetFocus() != hwnd) SetFocus(hwnd);
-        setHighlight(hwnd, true);
-        return 0;
+        return pressMessage(hwnd, msg, wParam, lParam, stateOf(hwnd), setHighlight);
     case WM_MOUSEMOVE:
         if (stateOf(hwnd).tracking) {
             RECT r;

@@ -78,6 +78,40 @@ void notifyParent(HWND hwnd, WORD code) {
                 MAKELPARAM(hwnd, code));
 }
 
+LRESULT pressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, PressState& s,
+                     void (*setHighlight)(HWND, bool)) {
+    switch (msg) {
+    case WM_SETFONT:
+        s.font = static_cast<HFONT>(wParam);
+        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT:
+        return s.font;
+    case WM_SETFOCUS:
+        s.focused = true;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_KILLFOCUS:
+        s.focused = false;
+        s.spaceDown = false;
+        if (s.tracking) {
+            s.tracking = false;
+            ReleaseCapture();
+        }
+        s.highlighted = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        s.tracking = true;
+        SetCapture(hwnd);
+        if (GetFocus() != hwnd) SetFocus(hwnd);
+        setHighlight(hwnd, true);
+        return 0;
+    }
+    return 0;
+}
+
 } // namespace bwcc
 
 void RegisterBwccClasses() {

@@ -36,6 +36,20 @@ TextInfo textInfo(HWND hwnd, HFONT font);
 
 void notifyParent(HWND hwnd, WORD code); // WM_COMMAND (id, MAKELONG(hwnd, code))
 
+// What every pressable control (button, check box, radio button) keeps per window.
+struct PressState {
+    HFONT font = 0;
+    bool highlighted = false; // drawn pushed in
+    bool tracking = false;    // the mouse went down on the control
+    bool spaceDown = false;
+    bool focused = false;
+};
+
+// The messages pressable controls answer alike: WM_SETFONT, WM_GETFONT, WM_SETFOCUS,
+// WM_KILLFOCUS and the start of a mouse press (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK).
+LRESULT pressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, PressState& s,
+                     void (*setHighlight)(HWND, bool));
+
 void registerDialogClass();
 void registerShadeClass();
 void registerButtonClass();

@@ -14,8 +14,11 @@ ensure_deps
 build_all
 binary="build/apps/$program/$program"
 if [ ! -x "$binary" ]; then
-    built=$(for p in velorin quastrel dolbana; do [ -x "build/apps/$p/$p" ] && echo "$p"; done)
-    echo "$program is not built yet. Programs that exist: ${built:-none}" >&2
+    built=""
+    for p in velorin quastrel dolbana; do
+        if [ -x "build/apps/$p/$p" ]; then built="$built $p"; fi
+    done
+    echo "$program is not built yet. Programs that exist:${built:- none}" >&2
     exit 1
 fi
 exec "$binary" "$@"

@@ -15,7 +15,9 @@ using Bytes = std::vector<unsigned char>;
 Bytes Inhalt(FILE* d) {
     Bytes b(static_cast<size_t>(std::ftell(d)));
     std::rewind(d);
-    if (!b.empty()) EXPECT_EQ(std::fread(b.data(), 1, b.size(), d), b.size());
+    if (!b.empty()) {
+        EXPECT_EQ(std::fread(b.data(), 1, b.size(), d), b.size());
+    }
     return b;
 }
 

@@ -21,7 +21,9 @@ Bytes Inhalt(FILE* d) {
     long ende = std::ftell(d);
     Bytes b(static_cast<size_t>(ende));
     std::rewind(d);
-    if (!b.empty()) EXPECT_EQ(std::fread(b.data(), 1, b.size(), d), b.size());
+    if (!b.empty()) {
+        EXPECT_EQ(std::fread(b.data(), 1, b.size(), d), b.size());
+    }
     return b;
 }
 
@@ -126,6 +128,10 @@ TEST(KoerperDatei, BeschaedigteRecordsScheiternSauber) {
     const size_t dreiecke1 = netz1 + 2 + 8 * 24;
     auto mit = [&](size_t stelle, std::initializer_list<unsigned char> neu) {
         Bytes b = gut;
+        if (stelle + neu.size() > b.size()) {
+            ADD_FAILURE() << "change beyond the record at " << stelle;
+            return b;
+        }
         std::copy(neu.begin(), neu.end(), b.begin() + static_cast<long>(stelle));
         return b;
     };

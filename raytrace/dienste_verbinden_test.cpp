@@ -98,7 +98,9 @@ TEST_F(DiensteVerbindenTest, FortschrittZeigtDenStatusDialog) {
         if (DialogText(w, 102) == "Generiere Bild: 50 %") status = w;
     EXPECT_NE(status, 0);
     delete anzeige;
-    if (status) EXPECT_FALSE(IsWindow(status));
+    if (status) {
+        EXPECT_FALSE(IsWindow(status));
+    }
 }
 
 } // namespace

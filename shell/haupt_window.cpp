@@ -61,14 +61,6 @@ std::string text(int id) {
     return puffer;
 }
 
-bool dateiDa(const std::string& pfad) {
-    if (FILE* f = std::fopen(pfad.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void AnKinderSenden(TWindowsObject* fenster, UINT message, LPARAM lParam) {

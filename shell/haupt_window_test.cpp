@@ -202,7 +202,9 @@ TEST_F(RahmenTest, CloseCheckAsksOnlyForAChangedSceneWithoutScriptWindow) {
         beantworteMeldungen(f.antwort);
         EXPECT_EQ(rahmen->CanClose() != 0, f.schliesst);
         EXPECT_EQ(meldungen.size(), f.gefragt ? 1u : 0u);
-        if (f.gefragt) EXPECT_EQ(meldungen[0], "Szene verwerfen?");
+        if (f.gefragt) {
+            EXPECT_EQ(meldungen[0], "Szene verwerfen?");
+        }
     }
     offenesScriptfenster = nullptr;
 }
@@ -465,7 +467,9 @@ TEST_F(RahmenTest, FrameDialogsOpenOnTheirTemplates) {
         SendMessage(rahmen->HWindow, WM_COMMAND, static_cast<WPARAM>(f.befehl), 0);
         pump();
         EXPECT_TRUE(offen) << f.befehl;
-        if (f.titel) EXPECT_EQ(titel, f.titel) << f.befehl;
+        if (f.titel) {
+            EXPECT_EQ(titel, f.titel) << f.befehl;
+        }
     }
     EXPECT_EQ(platform::pendingModalHandlers(), 0);
 }

@@ -274,6 +274,9 @@ LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             st.firstId = ccs->idFirstChild;
         }
         st.styleBits = cs ? static_cast<DWORD>(cs->style) & 0xFFFF : 0;
+        // The client's scroll bars stay hidden while there is nothing to scroll to.
+        SetScrollRange(hwnd, SB_HORZ, 0, 0, FALSE);
+        SetScrollRange(hwnd, SB_VERT, 0, 0, FALSE);
         return 0;
     }
     case WM_MDICREATE:

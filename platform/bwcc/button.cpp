@@ -1,6 +1,7 @@
 // "BorBtn": bevelled push buttons. Ids 1 and 2 carry a green check mark or a red cross beside
 // their text; bitmap buttons show the pictures given by BBM_SETBITS instead of a face.
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 #include "platform/bwcc/drawing.h"
@@ -68,7 +69,16 @@ void paintButton(HWND hwnd, HDC dc) {
     bool glyph = (id == IDOK || id == IDCANCEL) && !(GetWindowLong(hwnd, GWL_STYLE) & BBS_BITMAP);
     int height = r.bottom - r.top;
     int glyphSize = glyph ? std::clamp(height - 10, 8, 18) : 0;
-    int gap = glyph && t.text[0] ? 4 : 0;
+    // A glyph button too narrow for its text as well shows the glyph alone.
+    const int room = r.right - r.left + 4; // the gap may shrink into the frame
+    std::string sichtbar;                  // the text as drawn: '&' marks the mnemonic
+    for (const char* c = t.text; *c; ++c)
+        if (*c != '&' || c[1] == '&') sichtbar += *c == '&' ? *++c : *c;
+    SIZE sichtbarGroesse{};
+    GetTextExtentPoint(dc, sichtbar.c_str(), static_cast<int>(sichtbar.size()), &sichtbarGroesse);
+    const bool showText = !glyph || glyphSize + 4 + sichtbarGroesse.cx <= room;
+    if (!showText) textSize.cx = 0;
+    int gap = glyph && showText && t.text[0] ? 4 : 0;
     int total = glyphSize + gap + textSize.cx;
     int x = r.left + (r.right - r.left - total) / 2 + shift;
     int cy = r.top + height / 2 + shift;
@@ -82,7 +92,7 @@ void paintButton(HWND hwnd, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, t.enabled ? kDark : kShadow);
     RECT text{x + glyphSize + gap, r.top + shift, r.right, r.bottom + shift};
-    DrawText(dc, t.text, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (showText) DrawText(dc, t.text, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, oldFont);
 
     if (s.focused) {

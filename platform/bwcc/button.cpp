@@ -116,10 +116,8 @@ void setHighlight(HWND hwnd, bool on) {
     UpdateWindow(hwnd);
 }
 
-bool inside(HWND hwnd, LPARAM lParam) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    return PtInRect(&r, MAKEPOINT(lParam)) != FALSE;
+void clicked(HWND hwnd) {
+    notifyParent(hwnd, BN_CLICKED);
 }
 
 LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -171,40 +169,16 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        return pressMessage(hwnd, msg, wParam, lParam, stateOf(hwnd), setHighlight);
     case WM_MOUSEMOVE:
-        if (stateOf(hwnd).tracking) setHighlight(hwnd, inside(hwnd, lParam));
-        return 0;
-    case WM_LBUTTONUP: {
-        ButtonState& s = stateOf(hwnd);
-        if (!s.tracking) return 0;
-        s.tracking = false;
-        ReleaseCapture();
-        bool click = inside(hwnd, lParam);
-        setHighlight(hwnd, false);
-        if (click) notifyParent(hwnd, BN_CLICKED);
-        return 0;
-    }
+    case WM_LBUTTONUP:
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE) {
-            stateOf(hwnd).spaceDown = true;
-            setHighlight(hwnd, true);
-            return 0;
-        }
-        break;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && stateOf(hwnd).spaceDown) {
-            stateOf(hwnd).spaceDown = false;
-            setHighlight(hwnd, false);
-            notifyParent(hwnd, BN_CLICKED);
-            return 0;
-        }
-        break;
     case WM_SETTEXT:
     case WM_ENABLE: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
+        LRESULT result;
+        if (pressMessage(hwnd, msg, wParam, lParam, stateOf(hwnd), setHighlight, clicked, result))
+            return result;
+        break;
     }
     case WM_NCDESTROY:
         states().erase(hwnd);

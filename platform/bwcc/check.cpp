@@ -170,45 +170,16 @@ LRESULT checkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        return pressMessage(hwnd, msg, wParam, lParam, stateOf(hwnd), setHighlight);
     case WM_MOUSEMOVE:
-        if (stateOf(hwnd).tracking) {
-            RECT r;
-            GetClientRect(hwnd, &r);
-            setHighlight(hwnd, PtInRect(&r, MAKEPOINT(lParam)) != FALSE);
-        }
-        return 0;
-    case WM_LBUTTONUP: {
-        CheckState& s = stateOf(hwnd);
-        if (!s.tracking) return 0;
-        s.tracking = false;
-        ReleaseCapture();
-        RECT r;
-        GetClientRect(hwnd, &r);
-        setHighlight(hwnd, false);
-        if (PtInRect(&r, MAKEPOINT(lParam))) click(hwnd);
-        return 0;
-    }
+    case WM_LBUTTONUP:
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE) {
-            stateOf(hwnd).spaceDown = true;
-            setHighlight(hwnd, true);
-            return 0;
-        }
-        break;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && stateOf(hwnd).spaceDown) {
-            stateOf(hwnd).spaceDown = false;
-            setHighlight(hwnd, false);
-            click(hwnd);
-            return 0;
-        }
-        break;
     case WM_SETTEXT:
     case WM_ENABLE: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
+        LRESULT result;
+        if (pressMessage(hwnd, msg, wParam, lParam, stateOf(hwnd), setHighlight, click, result))
+            return result;
+        break;
     }
     case WM_NCDESTROY:
         states().erase(hwnd);

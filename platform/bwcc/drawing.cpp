@@ -78,19 +78,26 @@ void notifyParent(HWND hwnd, WORD code) {
                 MAKELPARAM(hwnd, code));
 }
 
-LRESULT pressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, PressState& s,
-                     void (*setHighlight)(HWND, bool)) {
+bool pressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, PressState& s,
+                  void (*setHighlight)(HWND, bool), void (*clicked)(HWND), LRESULT& result) {
+    result = 0;
+    const auto overControl = [&] {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        return PtInRect(&r, MAKEPOINT(lParam)) != FALSE;
+    };
     switch (msg) {
     case WM_SETFONT:
         s.font = static_cast<HFONT>(wParam);
         if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+        return true;
     case WM_GETFONT:
-        return s.font;
+        result = s.font;
+        return true;
     case WM_SETFOCUS:
         s.focused = true;
         InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+        return true;
     case WM_KILLFOCUS:
         s.focused = false;
         s.spaceDown = false;
@@ -100,16 +107,44 @@ LRESULT pressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, PressSta
         }
         s.highlighted = false;
         InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+        return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         s.tracking = true;
         SetCapture(hwnd);
         if (GetFocus() != hwnd) SetFocus(hwnd);
         setHighlight(hwnd, true);
-        return 0;
+        return true;
+    case WM_MOUSEMOVE:
+        if (s.tracking) setHighlight(hwnd, overControl());
+        return true;
+    case WM_LBUTTONUP: {
+        if (!s.tracking) return true;
+        s.tracking = false;
+        ReleaseCapture();
+        const bool over = overControl();
+        setHighlight(hwnd, false);
+        if (over) clicked(hwnd);
+        return true;
     }
-    return 0;
+    case WM_KEYDOWN:
+        if (wParam != VK_SPACE) return false;
+        s.spaceDown = true;
+        setHighlight(hwnd, true);
+        return true;
+    case WM_KEYUP:
+        if (wParam != VK_SPACE || !s.spaceDown) return false;
+        s.spaceDown = false;
+        setHighlight(hwnd, false);
+        clicked(hwnd);
+        return true;
+    case WM_SETTEXT:
+    case WM_ENABLE:
+        result = DefWindowProc(hwnd, msg, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return true;
+    }
+    return false;
 }
 
 } // namespace bwcc

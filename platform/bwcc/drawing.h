@@ -45,10 +45,11 @@ struct PressState {
     bool focused = false;
 };
 
-// The messages pressable controls answer alike: WM_SETFONT, WM_GETFONT, WM_SETFOCUS,
-// WM_KILLFOCUS and the start of a mouse press (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK).
-LRESULT pressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, PressState& s,
-                     void (*setHighlight)(HWND, bool));
+// The messages pressable controls answer alike: their font, focus, text and enabling, and the
+// press by mouse or space bar, which ends in clicked(hwnd) when released over the control.
+// True when msg was one of them; result is then its answer.
+bool pressMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, PressState& s,
+                  void (*setHighlight)(HWND, bool), void (*clicked)(HWND), LRESULT& result);
 
 void registerDialogClass();
 void registerShadeClass();

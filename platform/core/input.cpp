@@ -479,7 +479,20 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
 
 void WindowWidget::closeEvent(QCloseEvent* e) {
     e->ignore();
-    if (IsWindow(hwnd_)) PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Window* w = findWindow(hwnd_);
+    if (!w) return;
+    if (w->style & WS_DISABLED) {
+        // A window disabled by a modal dialog cannot be closed: the dialog comes to the front.
+        for (HWND h : desktop()->children) {
+            Window* t = findWindow(h);
+            if (t && t->owner == hwnd_ && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED)) {
+                SetActiveWindow(h);
+                break;
+            }
+        }
+        return;
+    }
+    PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 // A top-level window moved or sized by the window manager or the user.

@@ -583,10 +583,17 @@ void placeMenuBarWidget(HWND hwnd, const core::NonClientLayout& layout) {
         return;
     }
     bar->setGeometry(layout.menuBar);
-    bar->layoutFor(layout.menuBar.width());
+    int height = std::max(bar->layoutFor(layout.menuBar.width()), GetSystemMetrics(SM_CYMENU));
     bar->show();
     bar->raise();
     bar->update();
+    // A new width may need more or fewer rows: the bar takes them from the client area.
+    static bool resizing = false;
+    if (height != layout.menuBar.height() && !resizing) {
+        resizing = true;
+        core::setMenuBarHeight(hwnd, height);
+        resizing = false;
+    }
 }
 
 bool openMenuByMnemonic(HWND hwnd, QChar ch) {

@@ -237,6 +237,27 @@ TEST(MenuTest, KeysAndTheMouseMoveBetweenTheTitlesOfAnOpenMenu) {
     DestroyWindow(w);
 }
 
+TEST(MenuTest, ANarrowWindowWrapsItsMenuBarIntoMoreRows) {
+    HWND w = makeParent(WS_OVERLAPPEDWINDOW, 400, 200);
+    HMENU m = loadTestMenu();
+    ASSERT_TRUE(SetMenu(w, m));
+    const int row = GetSystemMetrics(SM_CYMENU);
+    EXPECT_EQ(platform::core::menuBarHeight(w), row);
+    RECT wide;
+    GetClientRect(w, &wide);
+    // Too narrow for the three titles in one row: the bar grows, the client area shrinks.
+    SetWindowPos(w, 0, 0, 0, 90, 200, SWP_NOMOVE | SWP_NOZORDER);
+    int rows = platform::core::menuBarHeight(w) / row;
+    EXPECT_GE(rows, 2);
+    RECT narrow;
+    GetClientRect(w, &narrow);
+    EXPECT_EQ(wide.bottom - narrow.bottom, (rows - 1) * row);
+    // Wide again: one row.
+    SetWindowPos(w, 0, 0, 0, 400, 200, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(platform::core::menuBarHeight(w), row);
+    DestroyWindow(w);
+}
+
 TEST(MenuTest, AltSpaceOpensTheSystemMenuWhoseCloseClosesTheWindow) {
     HWND w = makeParent();
     SetFocus(w);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
+#include <QStyle>
 
 #include "platform/user/controls_internal.h"
 
@@ -111,6 +112,24 @@ QWidget* makeListBox(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent) {
     });
     watchCtlColor(l->viewport(), CTLCOLOR_LISTBOX, QPalette::Base, QPalette::Text, false);
     return l;
+}
+
+// Unless LBS_NOINTEGRALHEIGHT, a list box is as high as a whole number of its rows, so that
+// no half item shows at the bottom.
+void fitWholeRows(HWND hwnd, ListWidget* l) {
+    if (l->style & LBS_NOINTEGRALHEIGHT) return;
+    int row = l->count() > 0 ? l->sizeHintForRow(0) : 0;
+    if (row <= 0)
+        row = QFontMetrics(l->font()).height() +
+              2 * l->QWidget::style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, l);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    int height = r.bottom - r.top, frame = height - l->viewport()->height();
+    if (row <= 0 || height <= frame) return;
+    int whole = std::max(1, (height - frame) / row) * row + frame;
+    if (whole != height)
+        SetWindowPos(hwnd, 0, 0, 0, r.right - r.left, whole,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -238,6 +257,12 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_TAB) return 0;
         return core::widgetDefProc(hwnd, msg, wParam, lParam);
+    case WM_SIZE:
+    case WM_SETFONT: {
+        LRESULT r = controlDefault(hwnd, msg, wParam, lParam);
+        fitWholeRows(hwnd, l);
+        return r;
+    }
     default:
         return controlDefault(hwnd, msg, wParam, lParam);
     }

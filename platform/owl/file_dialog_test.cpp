@@ -127,15 +127,19 @@ TEST_F(FileDialogTest, ListsShowThePatternAndTheDirectories) {
     std::snprintf(path, sizeof path, "%s/*.szn", dir.c_str());
     std::vector<std::string> files, dirs;
     char shownPath[260] = "", shownName[260] = "";
+    DWORD selection = 0;
     onDialog("#32512", [&](HWND dlg) {
         files = listItems(dlg, ID_FLIST);
         dirs = listItems(dlg, ID_DLIST);
         GetDlgItemText(dlg, ID_FPATH, shownPath, sizeof shownPath);
         GetDlgItemText(dlg, ID_FNAME, shownName, sizeof shownName);
+        // The name field has the focus with its text selected: typing replaces it.
+        selection = static_cast<DWORD>(SendDlgItemMessage(dlg, ID_FNAME, CB_GETEDITSEL, 0, 0));
         click(GetDlgItem(dlg, IDCANCEL), 5, 5);
     });
     EXPECT_EQ(module.ExecDialog(new TFileDialog(nullptr, SD_FILEOPEN, path, nullptr, sizeof path)),
               IDCANCEL);
+    EXPECT_EQ(selection, MAKELONG(0, 5));
     EXPECT_EQ(files, (std::vector<std::string>{"a.szn", "b.szn"}));
     EXPECT_EQ(dirs, (std::vector<std::string>{"[..]", "[sub]"}));
     EXPECT_EQ(std::string(shownPath), dir);

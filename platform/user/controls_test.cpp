@@ -235,7 +235,7 @@ TEST(ListBoxTest, AListBoxShowsWholeRowsUnlessToldOtherwise) {
             EXPECT_EQ(r.bottom - r.top, 97);
         } else {
             EXPECT_LE(r.bottom - r.top, 97);
-            EXPECT_EQ(view->viewport()->height() % row, 0) << view->viewport()->height();
+            EXPECT_EQ((r.bottom - r.top - 2 * view->frameWidth()) % row, 0) << r.bottom - r.top;
         }
         DestroyWindow(list);
     }

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
-#include <QStyle>
 
 #include "platform/user/controls_internal.h"
 
@@ -118,13 +117,21 @@ QWidget* makeListBox(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent) {
 // no half item shows at the bottom.
 void fitWholeRows(HWND hwnd, ListWidget* l) {
     if (l->style & LBS_NOINTEGRALHEIGHT) return;
-    int row = l->count() > 0 ? l->sizeHintForRow(0) : 0;
-    if (row <= 0)
-        row = QFontMetrics(l->font()).height() +
-              2 * l->QWidget::style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, l);
+    // The height of a row in the list's font (an empty list asks a stand-in item).
+    int row = 0;
+    if (l->count() > 0) {
+        row = l->sizeHintForRow(0);
+    } else {
+        bool was = l->quiet;
+        l->quiet = true;
+        l->addItem(QStringLiteral("Xy"));
+        row = l->sizeHintForRow(0);
+        delete l->takeItem(0);
+        l->quiet = was;
+    }
     RECT r;
     GetWindowRect(hwnd, &r);
-    int height = r.bottom - r.top, frame = height - l->viewport()->height();
+    int height = r.bottom - r.top, frame = 2 * l->frameWidth();
     if (row <= 0 || height <= frame) return;
     int whole = std::max(1, (height - frame) / row) * row + frame;
     if (whole != height)

@@ -10,11 +10,12 @@
 
 #include "model/binaerdatei.h"
 #include "model/dienste.h"
-#include "model/script_datei.h"
 #include "model/material.h"
 #include "model/netz.h"
 #include "model/netzkoerper.h"
+#include "model/script_datei.h"
 #include "platform/kernel/crt.h"
+#include "platform/kernel/save_file.h"
 
 void (*octreeLoescher)(TOctree*) = nullptr;
 TNetzKoerper* (*altKugelFabrik)() = nullptr;
@@ -321,18 +322,7 @@ int16_t TSzene::SchreibeSzene(FILE* datei) {
 }
 
 int16_t TSzene::SzeneSpeichern(const char* pfad) {
-    if (!pfad || !*pfad) return 0;
-    // Written beside the target and renamed over it only when complete, so a failed save
-    // never leaves a half-written file under the caller's name.
-    const std::string temp = std::string(pfad) + ".~tmp";
-    FILE* datei = std::fopen(temp.c_str(), "wb");
-    if (!datei) return 0;
-    int16_t ok = SchreibeSzene(datei);
-    if (std::fflush(datei) != 0 || std::ferror(datei)) ok = 0;
-    if (std::fclose(datei) != 0) ok = 0;
-    if (ok && std::rename(temp.c_str(), pfad) != 0) ok = 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    return SaveFileReplacing(pfad, [this](FILE* datei) { return SchreibeSzene(datei) != 0; });
 }
 
 // ---- Reading ---------------------------------------------------------------------------------
@@ -511,7 +501,15 @@ void TSzenenIterator::Next() {
         liste_ = nullptr;
 }
 
-int16_t TSzene::ScriptLaden(const char* pfad) { return ::ScriptLaden(*this, pfad); }
-int16_t TSzene::ScriptSpeichern(const char* pfad) { return ::ScriptSpeichern(*this, pfad); }
-void TSzene::LoescheTracks() { ::LoescheTracks(*this); }
-void TSzene::SetFrame(int16_t n) { ::SetFrame(*this, n); }
+int16_t TSzene::ScriptLaden(const char* pfad) {
+    return ::ScriptLaden(*this, pfad);
+}
+int16_t TSzene::ScriptSpeichern(const char* pfad) {
+    return ::ScriptSpeichern(*this, pfad);
+}
+void TSzene::LoescheTracks() {
+    ::LoescheTracks(*this);
+}
+void TSzene::SetFrame(int16_t n) {
+    ::SetFrame(*this, n);
+}

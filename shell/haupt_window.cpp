@@ -12,6 +12,7 @@
 #include "dialogs/pfade_dialog.h"
 #include "dialogs/warte_cursor.h"
 #include "model/szene.h"
+#include "platform/kernel/save_file.h"
 #include "shell/ansicht_window.h"
 #include "shell/botschaften.h"
 #include "shell/modus_speedbars.h"
@@ -409,21 +410,13 @@ int THauptWindow::SchreibeSzene(const char* pfad, bool alteSicherungBehalten) {
         fnmerge(ziel, laufwerk, verzeichnis, name, text(TXT_SZN).c_str());
     char sicherung[MAXPATH];
     fnmerge(sicherung, laufwerk, verzeichnis, name, text(TXT_BAK).c_str());
-    // The new content goes to a file beside the target first; the old file turns into the
-    // backup only once that write succeeded, so a failed write leaves it untouched.
-    std::string neu = std::string(ziel) + ".neu";
-    std::remove(neu.c_str());
+    // The old file becomes the backup only once the new content is complete, so a failed
+    // write leaves it untouched; Save as keeps an older backup.
     WarteCursorEin();
-    int geschrieben = Szene->SzeneSpeichern(neu.c_str());
-    if (geschrieben) {
-        if (!alteSicherungBehalten) std::remove(sicherung);
-        bool gesichert = crt_rename(ziel, sicherung) == 0;
-        if (std::rename(neu.c_str(), ziel) != 0) {
-            geschrieben = 0;
-            if (gesichert) crt_rename(sicherung, ziel);
-        }
-    }
-    if (!geschrieben) std::remove(neu.c_str());
+    TSzene* szene = Szene;
+    const bool geschrieben =
+        SaveFileReplacing(ziel, [szene](FILE* datei) { return szene->SchreibeSzene(datei) != 0; },
+                          {sicherung, alteSicherungBehalten});
     WarteCursorAus();
     if (!geschrieben) {
         meldung(TXT_FEHLER, TXT_SCHREIBFEHLER, MELDUNG_STOP);

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     TSzene s;
     s.SetName("Benchmark");
     // The default light becomes the key light; a second, coloured one from the other side.
-    s.lichter->SetLichtposition(300, 500, 400);
+    static_cast<TLichtquelle*>(s.lichter)->SetLichtposition(300, 500, 400);
     auto* zweites = new TLichtquelle(-400, 300, 200, 0.5, 0.5, 0.7);
     zweites->an = 1;
     s.AddLicht(zweites);

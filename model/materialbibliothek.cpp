@@ -182,6 +182,10 @@ void TMaterialBibliothek::ReadBibliothek(const char* pfad, int16_t& ok) {
                 delete k;
                 return fehler(datei, "Ein Kategoriename ist beschädigt.");
             }
+            if (!k->name[0]) {
+                delete k;
+                return fehler(datei, "Eine Kategorie hat keinen Namen.");
+            }
             if (FindeKategorie(k->name)) {
                 delete k;
                 return fehler(datei, "Eine Kategorie steht zweimal in der Bibliothek.");
@@ -193,6 +197,10 @@ void TMaterialBibliothek::ReadBibliothek(const char* pfad, int16_t& ok) {
             if (!LeseName(datei, m->name) || !m->material.Read(datei)) {
                 delete m;
                 return fehler(datei, "Ein Material ist beschädigt.");
+            }
+            if (!m->name[0]) {
+                delete m;
+                return fehler(datei, "Ein Material hat keinen Namen.");
             }
             if (letzte->Finde(m->name)) {
                 delete m;

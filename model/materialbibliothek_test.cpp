@@ -190,6 +190,9 @@ TEST(Materialbibliothek, BadFilesAreRefused) {
              .v},
         {"Material kurz",
          Bytes(magic).Wort(1).Name("K").Wort(2).Name("M").Text(std::string(100, '\0')).v},
+        {"Kategorie ohne Namen", Bytes(magic).Wort(1).Wort(0).Wort(3).v},
+        {"Material ohne Namen",
+         mit(Bytes(magic).Wort(1).Name("K").Wort(2).Wort(0), record).Wort(3).v},
     };
     for (const Fall& f : faelle) {
         const std::string pfad = dir.Datei("kaputt.ofb");

@@ -28,7 +28,7 @@ protected:
         szene.AddKoerper(deckel);
         szene.AddKoerper(kiste);
         Hierarchie::Verknuepfe(&kiste->hierarchie, &deckel->hierarchie);
-        licht = szene.lichter;
+        licht = static_cast<TLichtquelle*>(szene.lichter);
         licht->SetName("Licht");
         szene.kamera.SetName("Kamera");
         szene.bildAnzahl = 30;

@@ -88,7 +88,7 @@ TSzene::TSzene(TApplication* app) {
     float f = 0.0f;
     if (crt_sscanf(wert, "%f", &f) == 1) brechungsindex.Set(f);
 
-    for (TLichtquelle* l = lichter; l; l = static_cast<TLichtquelle*>(l->Naechster()))
+    for (TKoerper* l = lichter; l; l = l->Naechster())
         EindeutigerName(l, modellText(kTxtLichtquelle));
 }
 
@@ -124,7 +124,7 @@ TSzene::~TSzene() {
         delete k;
     }
     while (lichter) {
-        TLichtquelle* l = lichter;
+        TKoerper* l = lichter;
         Ausketten(lichter, l);
         delete l;
     }
@@ -152,9 +152,9 @@ void TSzene::AddKoerperHinten(TKoerper* k) {
         koerper = k;
 }
 
-void TSzene::AddLicht(TLichtquelle* l) {
+void TSzene::AddLicht(TKoerper* l) {
     if (!l) return;
-    auto* letzter = static_cast<TLichtquelle*>(LetzterKnoten(lichter));
+    auto* letzter = static_cast<TKoerper*>(LetzterKnoten(lichter));
     l->vorgaenger = letzter;
     l->nachfolger = nullptr;
     if (letzter)
@@ -391,14 +391,21 @@ int16_t TSzene::Lese203(FILE* datei) {
     anzahl = LeseKleineZahl(datei);
     if (anzahl < 0) return Fehler("Szenendatei beschädigt: Lichtanzahl.");
     for (int i = 0; i < anzahl; ++i) {
-        if (LeseKleineZahl(datei) != kDateiTypLicht)
-            return Fehler("Szenendatei beschädigt: ein Eintrag der Lichtliste ist keine "
-                          "Lichtquelle.");
+        // A light source, or a mesh body that the file keeps in the light list.
+        const int art = LeseKleineZahl(datei);
         int16_t gelesen = 0;
-        auto* l = new TLichtquelle(datei, gelesen);
+        TKoerper* l = nullptr;
+        if (art == kDateiTypLicht)
+            l = new TLichtquelle(datei, gelesen);
+        else if (art == kDateiTypNetzKoerper)
+            l = new TNetzKoerper(datei, gelesen);
+        else
+            return Fehler("Szenendatei beschädigt: ein Eintrag der Lichtliste ist weder "
+                          "Lichtquelle noch Körper.");
         if (!gelesen) {
             delete l;
-            return Fehler("Szenendatei beschädigt: Lichtquelle.");
+            return Fehler(art == kDateiTypLicht ? "Szenendatei beschädigt: Lichtquelle."
+                                                : "Szenendatei beschädigt: Körper.");
         }
         AddLicht(l);
     }
@@ -494,7 +501,7 @@ TSzenenIterator::TSzenenIterator(TSzene* s) : szene_(s), liste_(nullptr) {
 void TSzenenIterator::Next() {
     if (!szene_ || !liste_) return;
     if (liste_ == szene_->koerper)
-        liste_ = szene_->lichter ? static_cast<TKoerper*>(szene_->lichter) : &szene_->kamera;
+        liste_ = szene_->lichter ? szene_->lichter : &szene_->kamera;
     else if (liste_ == szene_->lichter)
         liste_ = &szene_->kamera;
     else

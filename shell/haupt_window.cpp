@@ -244,6 +244,8 @@ void THauptWindow::MenuModusWechseln(RTMessage msg) {
         SendMessage(HWindow, frei, 0, CM_SCHLIESSEN);
     }
     graueFehlendeDienste();
+    // The script window works on a scene.
+    if (!Szene) SendMessage(HWindow, WMU_BEFEHL_GRAU, 0, CM_ANIMATIONSMODUS);
     SetzeMarkierungsHaken();
 }
 
@@ -577,8 +579,8 @@ void THauptWindow::CmUrsprung(RTMessage) {
 }
 
 void THauptWindow::CmAnimationsmodus(RTMessage) {
-    if (!rahmenDienste.scriptFenster) return;
-    if (Szene && Geaendert) {
+    if (!Szene || !rahmenDienste.scriptFenster) return;
+    if (Geaendert) {
         meldung(TXT_ACHTUNG, TXT_ZUERST_SPEICHERN, MELDUNG_AUSRUFEZEICHEN);
         return;
     }

@@ -522,6 +522,31 @@ TEST_F(RahmenTest, MarkingModeGoesToTheSettingsTheViewsAndTheCheckMarks) {
 
 namespace {
 
+TEST_F(RahmenTest, TheAnimationModeNeedsAScene) {
+    static int fenster;
+    fenster = 0;
+    rahmenDienste.scriptFenster = [](THauptWindow*, TSzene* szene) -> TWindowsObject* {
+        EXPECT_NE(szene, nullptr);
+        ++fenster;
+        return nullptr;
+    };
+    // The scene mode's menu without a scene: 195 is grey and does nothing.
+    ASSERT_EQ(rahmen->Szene, nullptr);
+    SendMessage(rahmen->HWindow, WMU_MODUS, 0, 2);
+    EXPECT_TRUE(menuGrau(195));
+    SendMessage(rahmen->HWindow, WM_COMMAND, 195, 0);
+    pump();
+    EXPECT_EQ(fenster, 0);
+
+    // With a scene it opens the script window.
+    SendMessage(rahmen->HWindow, WM_COMMAND, 105, 0);
+    SendMessage(rahmen->HWindow, WMU_MODUS, 0, 2);
+    EXPECT_FALSE(menuGrau(195));
+    SendMessage(rahmen->HWindow, WM_COMMAND, 195, 0);
+    pump();
+    EXPECT_EQ(fenster, 1);
+}
+
 TEST_F(RahmenTest, OneCameraWindowTakesTheCameraModeAndItsDisplayModeGoesBack) {
     mitSzenenfenstern();
     static int kameras;

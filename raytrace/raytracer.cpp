@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/bitmap_datei.h"
 #include "model/material.h"
@@ -25,22 +27,53 @@ bool Existiert(const char* pfad) {
     return ::stat(pfad, &st) == 0 || errno != ENOENT;
 }
 
-// "tmp00001" + the extension of vorlage in its directory, counting up while the name is taken.
-bool FreierTemporaername(const char* vorlage, char* pfad) {
+// The n-th temporary name beside vorlage: "tmp0000n" + its extension; false when too long.
+bool Temporaername(const char* vorlage, int n, char* pfad) {
     char laufwerk[MAXDRIVE] = "", dir[MAXDIR] = "", ext[MAXEXT] = "";
     fnsplit(vorlage, laufwerk, dir, nullptr, ext);
+    char name[16];
+    crt_snprintf(name, sizeof(name), "tmp%05d", n);
+    char kandidat[MAXPATH];
+    fnmerge(kandidat, laufwerk, dir, name, ext);
+    if (std::strlen(kandidat) >= 255) return false;
+    std::strcpy(pfad, kandidat);
+    return true;
+}
+
+// The first temporary name that no file has yet (what the job will most likely take).
+bool FreierTemporaername(const char* vorlage, char* pfad) {
     for (int n = 1; n <= 99999; ++n) {
-        char name[16];
-        crt_snprintf(name, sizeof(name), "tmp%05d", n);
         char kandidat[MAXPATH];
-        fnmerge(kandidat, laufwerk, dir, name, ext);
-        if (std::strlen(kandidat) >= 255) return false;
+        if (!Temporaername(vorlage, n, kandidat)) return false;
         if (!Existiert(kandidat)) {
             std::strcpy(pfad, kandidat);
             return true;
         }
     }
     return false;
+}
+
+// Takes a temporary name by creating its file exclusively, the next number while one exists,
+// so that two jobs writing into one folder never share a file.
+bool NimmTemporaerdatei(const char* vorlage, char* pfad) {
+    for (int n = 1; n <= 99999; ++n) {
+        char kandidat[MAXPATH];
+        if (!Temporaername(vorlage, n, kandidat)) return false;
+        const int fd = ::open(kandidat, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            std::strcpy(pfad, kandidat);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Gives the new file the mode of the file it is about to replace.
+void UebernimmModus(const char* neu, const char* alt) {
+    struct stat st;
+    if (::stat(alt, &st) == 0 && S_ISREG(st.st_mode)) ::chmod(neu, st.st_mode & 07777);
 }
 
 // The mappings a preparation loads: texture and bump bitmaps need Texturing on and their
@@ -185,9 +218,9 @@ void TRaytracer::Vorbereiten(int16_t& ok) {
                                                             : options->resolutionX;
 
     int16_t b = options->resolutionX, h = options->resolutionY, tiefe = 24, geoeffnet = 0;
-    if (tempPath[0]) {
-        output = new TBitmapDatei(tempPath, "w", b, h, tiefe, geoeffnet);
+    if (outputPath[0] && NimmTemporaerdatei(outputPath, tempPath)) {
         tempErzeugt_ = 1;
+        output = new TBitmapDatei(tempPath, "w", b, h, tiefe, geoeffnet);
     }
     if (!geoeffnet) {
         ok = 0;
@@ -286,10 +319,11 @@ void TRaytracer::BildAbschliessen(int16_t& ok) {
         // when it was written whole.
         char ziel[256] = "";
         bool geschrieben = false;
-        if (FreierTemporaername(outputPath, ziel)) {
+        if (NimmTemporaerdatei(outputPath, ziel)) {
             auto* baum = new TRGBOctree(tempPath, progress);
             geschrieben = baum->SchreibeBitmap(tempPath, ziel) == 1;
             delete baum;
+            UebernimmModus(ziel, outputPath);
             if (geschrieben && std::rename(ziel, outputPath) != 0) geschrieben = false;
             if (!geschrieben) std::remove(ziel);
         }
@@ -301,6 +335,7 @@ void TRaytracer::BildAbschliessen(int16_t& ok) {
         return;
     }
     // The rename replaces a picture already at the target in one step.
+    UebernimmModus(tempPath, outputPath);
     if (std::rename(tempPath, outputPath) != 0 || !Existiert(outputPath)) {
         Meldung(kTxtSchreibfehler, kRtMeldungStopp);
         ok = 0;

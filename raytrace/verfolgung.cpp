@@ -100,14 +100,17 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
             depth < options->maxRecDepth) {
             const double nLuft = scene->brechungsindex.Get();
             const double nKoerper = koerper->GetBrechungszahl(strahl, treffer);
-            const bool verlassen = strahl.medium == koerper && strahl.inAir == 0;
-            const double eta = verlassen ? nKoerper / nLuft : nLuft / nKoerper;
             TVektor l = -d;
             l.Normiere();
-            // Leaving, the normal is turned against the ray so that Snell's law bends the ray
-            // away from it.
+            // The ray leaves the body where it meets a face from behind (the face normal points
+            // out of the body); the medium it came through does not tell, since a ray may enter
+            // the body it has just left (a hollow body, two lenses in one body).
+            const TVektor& aussen = treffer.triangle ? treffer.triangle->normale : n;
+            const bool verlassen = Skalarprodukt(aussen, l) < 0.0;
+            const double eta = verlassen ? nKoerper / nLuft : nLuft / nKoerper;
+            // Snell's law with the normal turned against the ray.
             TVektor nn = n;
-            if (verlassen && Skalarprodukt(nn, l) < 0.0) nn = -nn;
+            if (Skalarprodukt(nn, l) < 0.0) nn = -nn;
             const double c = Skalarprodukt(nn, l);
             const double k = 1.0 - eta * eta * (1.0 - c * c);
             TStrahl neuer;
@@ -118,9 +121,7 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
                 ReflectVector(nn, -d, neuer.direction);
                 neuer.inAir = strahl.inAir;
             } else {
-                double g = eta * c - std::sqrt(k);
-                if (!verlassen && strahl.medium == koerper) g = -g;
-                neuer.direction = nn * g - l * eta;
+                neuer.direction = nn * (eta * c - std::sqrt(k)) - l * eta;
                 neuer.inAir = verlassen ? 1 : 0;
             }
             StrahlVerfolgen(scene, neuer, neu);

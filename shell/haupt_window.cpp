@@ -141,11 +141,19 @@ THauptWindow::THauptWindow(LPCSTR title, TModule* module) : THauptFrame(title, m
 }
 
 THauptWindow::~THauptWindow() {
-    // The children refer to the scene: they go first.
+    // From here on no mode switch makes a new bar: deleting a child may activate a sibling,
+    // whose mode message would otherwise replace (and delete) the bar while it goes.
+    abbau = true;
+    // The bars go before the other children, and their pointers with them.
+    TWindowsObject* bar = SpeedBar;
+    SpeedBar = nullptr;
+    delete bar;
+    TWindowsObject* zeile = Statuszeile;
+    Statuszeile = nullptr;
+    delete zeile;
+    // The children refer to the scene: they go next.
     while (TWindowsObject* c = GetLastChild())
         delete c;
-    SpeedBar = nullptr;
-    Statuszeile = nullptr;
     Kamerafenster = nullptr;
     delete Szene;
     Szene = nullptr;
@@ -213,6 +221,7 @@ void THauptWindow::WMCommand(RTMessage msg) {
 }
 
 void THauptWindow::MenuModusWechseln(RTMessage msg) {
+    if (abbau) return;
     const TModusEintrag* eintrag = nullptr;
     for (const TModusEintrag& e : kModi)
         if (e.modus == static_cast<int>(msg.LParam)) eintrag = &e;
@@ -483,8 +492,8 @@ void THauptWindow::CmDxfExport(RTMessage) {
     TApplication* app = GetApplication();
     if (!app || app->ExecDialog(new TDateiDialog(this, VORLAGE_SPEICHERN, pfad)) != IDOK) return;
     AnsiToOem(pfad, pfad);
+    // Writing a copy of the scene leaves it unchanged.
     rahmenDienste.dxfExport(this, Szene, pfad);
-    Geaendert = 1;
 }
 
 void THauptWindow::CmSzeneninfo(RTMessage) {

@@ -1,9 +1,11 @@
 // Velorin, the scene editor.
 #include <string>
 
+#include "dxf/dienste.h"
 #include "shell/editor_application.h"
 
 int main(int argc, char** argv) {
+    DxfDiensteAnmelden();
     std::string befehlszeile;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) befehlszeile += ' ';

@@ -97,7 +97,8 @@ public:
     void SetName(const char* n);
 
     // Writes the scene as "SZN 2.03": into a temporary file beside the target, renamed over it
-    // only when every part was written. 1 on success; on failure the target is unchanged.
+    // only when every part was written (SaveFileReplacing: the old file's mode stays, a file
+    // the user may not write is refused). 1 on success; on failure the target is unchanged.
     int16_t SzeneSpeichern(const char* pfad);
     // The "SZN 2.03" scene onto an open stream; 0 at the first part that failed.
     int16_t SchreibeSzene(FILE* datei);

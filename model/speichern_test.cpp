@@ -120,6 +120,7 @@ TEST(Speichern, EineSchreibgeschuetzteDateiWirdNichtErsetzt) {
         ASSERT_EQ(::chmod(frei.c_str(), 0666), 0);
         const int ergebnis = RunAsOrdinaryUser(
             [&] { return s.schreibe(daten, fest.c_str()) * 2 + s.schreibe(daten, frei.c_str()); });
+        if (ergebnis == platform::testing::kNoOrdinaryUser) GTEST_SKIP() << "no ordinary user";
         EXPECT_EQ(ergebnis, 1) << s.name; // refused, written
         EXPECT_EQ(LiesDatei(fest), kAlt) << s.name;
         EXPECT_EQ(Modus(fest), 0444u) << s.name;

@@ -89,6 +89,7 @@ TEST_F(SaveFileTest, RefusesWhatAPlainWriteWouldRefuse) {
         if (save("frei.szn", "new")) bits |= 2;
         return bits;
     });
+    if (result == platform::testing::kNoOrdinaryUser) GTEST_SKIP() << "no ordinary user";
     EXPECT_EQ(result, 3);
     EXPECT_EQ(dir.read("fest.szn"), "old");
     EXPECT_EQ(dir.read("frei.szn"), "new");

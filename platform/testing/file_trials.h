@@ -35,8 +35,11 @@ private:
     void (*oldHandler_)(int) = SIG_DFL;
 };
 
+// Returned by RunAsOrdinaryUser when the superuser could not drop its rights.
+constexpr int kNoOrdinaryUser = -2;
+
 // Runs fn in a child process that is no superuser (a superuser drops to the user "nobody",
-// 65534) and returns what fn returned (0..255), or -1 when the child could not run it.
+// 65534) and returns what fn returned (0..254); -1 when the child did not end normally.
 inline int RunAsOrdinaryUser(const std::function<int()>& fn) {
     pid_t child = ::fork();
     if (child < 0) return -1;
@@ -47,7 +50,7 @@ inline int RunAsOrdinaryUser(const std::function<int()>& fn) {
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     int result = WEXITSTATUS(status);
-    return result == 255 ? -1 : result;
+    return result == 255 ? kNoOrdinaryUser : result;
 }
 
 } // namespace platform::testing

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "shell/editor_application.h"
+#include "views/kamera_dienste.h"
 
 int main(int argc, char** argv) {
     std::string befehlszeile;
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
         if (i > 1) befehlszeile += ' ';
         befehlszeile += argv[i];
     }
+    KameraDiensteAnmelden();
     return VelorinMain(rc::GetProgramInstance(), 0, befehlszeile.data(), SW_SHOWNORMAL);
 }

@@ -3,6 +3,7 @@
 
 #include "dxf/dienste.h"
 #include "shell/editor_application.h"
+#include "views/kamera_dienste.h"
 
 int main(int argc, char** argv) {
     DxfDiensteAnmelden();
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
         if (i > 1) befehlszeile += ' ';
         befehlszeile += argv[i];
     }
+    KameraDiensteAnmelden();
     return VelorinMain(rc::GetProgramInstance(), 0, befehlszeile.data(), SW_SHOWNORMAL);
 }

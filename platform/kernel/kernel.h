@@ -107,6 +107,9 @@ UINT SetErrorMode(UINT mode); // returns the previous mode
 // program runs detached. Returns 33 on success, else 2 (not found), 3 (path not found), 8 (out of
 // resources) or 11 (not an executable program). The show mode is ignored.
 UINT WinExec(LPCSTR commandLine, UINT show);
+// As WinExec, with one more argument appended exactly as given: blanks and quotes in it are
+// part of the argument.
+UINT WinExecArgument(LPCSTR commandLine, LPCSTR argument, UINT show);
 
 // GetTickCount comes with the window layer's message queue (platform/core/window.h).
 void Yield();

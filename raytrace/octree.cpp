@@ -161,6 +161,11 @@ void TOctree::Aufbauen() {
                                std::fabs(hi.b), std::fabs(hi.c)});
         randAbsolut_ = 1e-8 * (1.0 + randSkala_);
         BaueHierarchien(alle);
+        for (int i = 0; i < 3; ++i) {
+            root->bereichMin[i] = -std::numeric_limits<double>::infinity();
+            root->bereichMax[i] = std::numeric_limits<double>::infinity();
+        }
+        SetzeBereiche(root);
     }
     smallestCell /= 2.0;
     scene->octree = this;
@@ -301,6 +306,24 @@ int16_t TOctree::DreieckImQuader(const TNetzDreieck& dreieck, const double box[6
     return 0;
 }
 
+void TOctree::SetzeBereiche(TOctreeKnoten* zelle) {
+    if (zelle->leaf) return;
+    const double c[3] = {zelle->centre.a, zelle->centre.b, zelle->centre.c};
+    for (int i = 0; i < 8; ++i) {
+        TOctreeKnoten* k = zelle->children[i];
+        if (!k) continue;
+        k->parent = zelle;
+        // The lower half of an axis takes p <= centre, the upper p > centre; bit 0 chooses the
+        // upper half in x, bits 1 and 2 the lower halves in y and z.
+        const bool oben[3] = {(i & 1) != 0, (i & 2) == 0, (i & 4) == 0};
+        for (int a = 0; a < 3; ++a) {
+            k->bereichMin[a] = oben[a] ? c[a] : zelle->bereichMin[a];
+            k->bereichMax[a] = oben[a] ? zelle->bereichMax[a] : c[a];
+        }
+        SetzeBereiche(k);
+    }
+}
+
 TOctreeKnoten* TOctree::FindeZelle(TOctreeKnoten* zelle, const TVektor& p) const {
     while (zelle && !zelle->leaf) {
         int i = (p.a > zelle->centre.a ? 1 : 0) | (p.b <= zelle->centre.b ? 2 : 0) |
@@ -366,7 +389,10 @@ TOctreeKnoten* TOctree::NaechsteZelle(TOctreeKnoten* zelle, TStrahl& strahl) con
     for (int f = 0; f < 6; ++f) {
         const int i = f / 2;
         if (!(std::fabs(dd[i]) > kEps)) continue;
-        t[f] = (flaechen[f] - oo[i]) / dd[i];
+        // A face the ray moves away from gives t <= 0: no candidate, no division needed.
+        const double abstand = flaechen[f] - oo[i];
+        if (!(abstand > 0.0 ? dd[i] > 0.0 : abstand < 0.0 && dd[i] < 0.0)) continue;
+        t[f] = abstand / dd[i];
         if (!(t[f] > kEps)) continue;
         kandidat[f] = true;
         if (!irgendeiner || t[f] < tmin) tmin = t[f];
@@ -384,7 +410,15 @@ TOctreeKnoten* TOctree::NaechsteZelle(TOctreeKnoten* zelle, TStrahl& strahl) con
             if (!kandidat[f] || std::fabs(t[f] - tmin) > kEps) continue;
             p[f / 2] += (f % 2) ? schub : -schub;
         }
-        TOctreeKnoten* naechste = FindeZelle(root, TVektor(p[0], p[1], p[2]));
+        // The descent from the root passes the lowest cell above this one that holds the
+        // point: it starts there.
+        TOctreeKnoten* von = zelle;
+        while (von != root &&
+               !(von->parent && p[0] > von->bereichMin[0] && p[0] <= von->bereichMax[0] &&
+                 p[1] > von->bereichMin[1] && p[1] <= von->bereichMax[1] &&
+                 p[2] > von->bereichMin[2] && p[2] <= von->bereichMax[2]))
+            von = von->parent ? von->parent : root;
+        TOctreeKnoten* naechste = FindeZelle(von, TVektor(p[0], p[1], p[2]));
         if (naechste != zelle) return naechste;
         schub = schub > 0.0 ? schub * 2.0 : kEps;
     }

@@ -67,6 +67,10 @@ struct TOctreeKnoten {
     // leaf's list is tested as it stands.
     uint32_t bvh = UINT32_MAX;
     TOctreeKnoten* children[8] = {};
+    // The cell above, and the points whose descent from the root passes this cell:
+    // bereichMin < p <= bereichMax on every axis (unbounded at the root's sides).
+    TOctreeKnoten* parent = nullptr;
+    double bereichMin[3] = {}, bereichMax[3] = {};
 
     ~TOctreeKnoten();
 };
@@ -136,6 +140,7 @@ private:
                               int16_t tiefe, const std::vector<Kandidat>& eltern);
 
     void BaueHierarchien(const std::vector<Kandidat>& alle);
+    static void SetzeBereiche(TOctreeKnoten* zelle);
     uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle);
     template <bool kSchatten>
     void DurchlaufeHierarchie(const TOctreeKnoten& zelle, const TStrahl& strahl,

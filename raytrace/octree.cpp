@@ -467,7 +467,8 @@ void BereiteVor(TBlattSuche& s, const TStrahl& strahl) {
 }
 
 // The part [t0, t1] of the ray's interval inside the box; false when there is none.
-inline bool Quaderstrecke(const TBlattSuche& s, const double mn[3], const double mx[3], double& t0,
+template <typename T>
+inline bool Quaderstrecke(const TBlattSuche& s, const T mn[3], const T mx[3], double& t0,
                           double& t1) {
     for (int i = 0; i < 3; ++i) {
         if (s.parallel[i]) {
@@ -534,9 +535,10 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
     const uint32_t knoten = static_cast<uint32_t>(bvhKnoten_.size());
     bvhKnoten_.emplace_back();
     TBlattBvhKnoten k;
+    double kmin[3], kmax[3];
     for (int i = 0; i < 3; ++i) {
-        k.min[i] = std::numeric_limits<double>::infinity();
-        k.max[i] = -std::numeric_limits<double>::infinity();
+        kmin[i] = std::numeric_limits<double>::infinity();
+        kmax[i] = -std::numeric_limits<double>::infinity();
     }
     double cmin[3], cmax[3];
     for (int i = 0; i < 3; ++i) {
@@ -552,12 +554,22 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
         const double rand =
             randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.det);
         for (int i = 0; i < 3; ++i) {
-            k.min[i] = std::min(k.min[i], kd.min[i] - rand);
-            k.max[i] = std::max(k.max[i], kd.max[i] + rand);
+            kmin[i] = std::min(kmin[i], kd.min[i] - rand);
+            kmax[i] = std::max(kmax[i], kd.max[i] + rand);
             const double c = kd.min[i] + kd.max[i];
             cmin[i] = std::min(cmin[i], c);
             cmax[i] = std::max(cmax[i], c);
         }
+    }
+    // The box in single precision, rounded outwards.
+    for (int i = 0; i < 3; ++i) {
+        const double lo = kmin[i], hi = kmax[i];
+        float f = static_cast<float>(lo);
+        if (!(f <= lo)) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+        k.min[i] = f;
+        f = static_cast<float>(hi);
+        if (!(f >= hi)) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        k.max[i] = f;
     }
     if (anzahl <= kBvhBlatt) {
         k.index = anfang;

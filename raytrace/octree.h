@@ -38,7 +38,7 @@ struct TOctreeEintrag {
 // A node of the bounding-volume hierarchy over the triangles of a large leaf. Its box holds
 // every point at which the ray/triangle test can report a hit of its triangles.
 struct TBlattBvhKnoten {
-    double min[3], max[3];
+    float min[3], max[3]; // rounded outwards
     // Inner node: the second child (the first follows the node); leaf: the first of anzahl
     // slots of the hierarchy's triangle store.
     uint32_t index = 0;

@@ -101,8 +101,9 @@ private:
     void GibMappingsFrei();
 
     // What each thread tracing rays keeps of its own: the recursion depth (the job's depth
-    // field on the job's own thread) and the rays it traced.
-    struct TFaden {
+    // field on the job's own thread) and the rays it traced. One cache line each, so that
+    // workers do not share one.
+    struct alignas(64) TFaden {
         const TRaytracer* job = nullptr;
         int16_t* tiefe = nullptr;
         int16_t eigeneTiefe = 0;

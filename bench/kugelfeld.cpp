@@ -155,8 +155,7 @@ bool SchreibePovSzene(TSzene& s, const char* pfad) {
             const TFarbKanal& spiegel = m.kanal[kKanalVerspiegelung];
             std::fprintf(f, " texture { pigment { color ");
             Farbe(f, m.kanal[kKanalDiffus].farbe);
-            if (transparenz.aktiv)
-                std::fprintf(f, " transmit %.6g", transparenz.farbe.a);
+            if (transparenz.aktiv) std::fprintf(f, " transmit %.6g", transparenz.farbe.a);
             std::fprintf(f, " } finish { diffuse 1 ambient 0.1");
             if (m.kanal[kKanalSpecular].aktiv)
                 std::fprintf(f, " phong %.6g phong_size %.6g", m.kanal[kKanalSpecular].farbe.a,

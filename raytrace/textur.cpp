@@ -192,6 +192,7 @@ TVektor TRaytracer::TexturFarbe(const TStrahl&, const TTreffer& treffer, const T
 
     uint8_t r = 0, g = 0, b = 0;
     int16_t ok = 0;
+    std::lock_guard<std::mutex> sperre(bitmapSperre_);
     if (bild->Bittiefe() == 8) {
         uint8_t index = 0;
         bild->LiesIndex(x, y, index, ok);

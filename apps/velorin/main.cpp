@@ -2,8 +2,10 @@
 #include <string>
 
 #include "shell/editor_application.h"
+#include "views/dienste.h"
 
 int main(int argc, char** argv) {
+    ViewsDiensteAnmelden();
     std::string befehlszeile;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) befehlszeile += ' ';

@@ -141,6 +141,7 @@ THauptWindow::THauptWindow(LPCSTR title, TModule* module) : THauptFrame(title, m
 
 THauptWindow::~THauptWindow() {
     // The children refer to the scene: they go first.
+    imAbbau_ = true;
     while (TWindowsObject* c = GetLastChild())
         delete c;
     SpeedBar = nullptr;
@@ -212,6 +213,7 @@ void THauptWindow::WMCommand(RTMessage msg) {
 }
 
 void THauptWindow::MenuModusWechseln(RTMessage msg) {
+    if (imAbbau_) return;
     const TModusEintrag* eintrag = nullptr;
     for (const TModusEintrag& e : kModi)
         if (e.modus == static_cast<int>(msg.LParam)) eintrag = &e;

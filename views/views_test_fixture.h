@@ -100,7 +100,7 @@ protected:
             "EINGABE1",
             [text, ok](HWND d) {
                 SetDlgItemText(d, 111, text.c_str());
-                EndDialog(d, ok ? IDOK : IDCANCEL);
+                SendMessage(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
             },
             immer);
     }

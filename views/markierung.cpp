@@ -390,8 +390,9 @@ void TMarkierungsInteractor::WMMouseMove(RTMessage msg) {
     if (zustand == kRotieren) {
         const TVektor2D P = PivotEbene();
         const TVektor2D a(zugStart.a - P.a, zugStart.b - P.b), b(p.a - P.a, p.b - P.b);
-        // A pointer on the pivot (or a start on it) gives no direction: no turn.
-        if (a.Laenge() * b.Laenge() <= 1e-12) {
+        // A pointer on the pivot (or a start on it, within a pixel) gives no direction: no turn.
+        const double eins = kooWin->PixelZuWelt(1);
+        if (a.Laenge() <= eins || b.Laenge() <= eins) {
             winkel = 0;
         } else {
             winkel = std::acos(CosWinkel2D(a, b));

@@ -1,6 +1,7 @@
 // Velorin, the scene editor.
 #include <string>
 
+#include "generators/dienste.h"
 #include "shell/editor_application.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
         if (i > 1) befehlszeile += ' ';
         befehlszeile += argv[i];
     }
+    GeneratorsDiensteAnmelden();
     return VelorinMain(rc::GetProgramInstance(), 0, befehlszeile.data(), SW_SHOWNORMAL);
 }

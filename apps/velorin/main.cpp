@@ -2,6 +2,7 @@
 #include <string>
 
 #include "dxf/dienste.h"
+#include "generators/dienste.h"
 #include "shell/editor_application.h"
 #include "views/dienste.h"
 #include "views/kamera_dienste.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
         if (i > 1) befehlszeile += ' ';
         befehlszeile += argv[i];
     }
+    GeneratorsDiensteAnmelden();
     return VelorinMain(rc::GetProgramInstance(), 0, befehlszeile.data(), SW_SHOWNORMAL);
 }

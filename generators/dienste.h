@@ -1,0 +1,6 @@
+#pragma once
+// Connects the body generators to the frame: the new-body command's dialog, and the sphere
+// reader of old scene files. The programs call it once at start; tests call it in their
+// fixtures.
+
+void GeneratorsDiensteAnmelden();

@@ -1,4 +1,5 @@
-// Times the Boolean union of two overlapping spheres at two sizes and prints the growth.
+// Times the Boolean union of two overlapping spheres at two sizes and prints the growth, and
+// the orientation repair of a sphere with every third triangle reversed.
 //
 //     bool_bench [scene.szn] [text.szn]
 //
@@ -11,9 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "generators/bool_operation.h"
 #include "generators/kugel.h"
+#include "generators/orientierung.h"
 #include "generators/textkoerper.h"
 #include "model/lichtquelle.h"
 #include "model/material.h"
@@ -21,13 +24,6 @@
 #include "model/szene.h"
 
 namespace {
-
-int32_t Dreiecke(const TNetzKoerper& k) {
-    int32_t n = 0;
-    for (TNetz* m = k.netze; m; m = m->Naechstes())
-        n += m->AnzahlDreiecke();
-    return n;
-}
 
 struct Lauf {
     int32_t dreiecke = 0;
@@ -39,11 +35,11 @@ Lauf Vereinige(int16_t n, std::unique_ptr<TNetzKoerper>* behalten) {
     TKugelKoerper a(50.0, n), b(50.0, n);
     b.Translate(35.0, 10.0, 5.0);
     Lauf l;
-    l.dreiecke = Dreiecke(a);
+    l.dreiecke = ZaehleDreiecke(a);
     auto start = std::chrono::steady_clock::now();
     std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, &a, &b, kBoolAddition, 0));
     l.sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    l.ergebnis = Dreiecke(*c);
+    l.ergebnis = ZaehleDreiecke(*c);
     if (behalten) *behalten = std::move(c);
     return l;
 }
@@ -86,6 +82,18 @@ int main(int argc, char** argv) {
                 l2.sekunden, l2.ergebnis);
     std::printf("%.1f times the triangles took %.1f times as long\n",
                 static_cast<double>(l2.dreiecke) / l1.dreiecke, l2.sekunden / l1.sekunden);
+    for (int16_t n : {100, 316}) {
+        TKugelKoerper k(50.0, n);
+        int i = 0;
+        for (TNetz* m = k.netze; m; m = m->Naechstes())
+            for (TNetzDreieck* d = m->dreiecke; d; d = d->Naechster())
+                if (i++ % 3 == 0) std::swap(d->eckeA, d->eckeB);
+        auto start = std::chrono::steady_clock::now();
+        KorrigiereOrientierung(nullptr, &k, nullptr);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("orientation repair of a sphere of %d triangles: %.3f s\n", ZaehleDreiecke(k),
+                    s);
+    }
     if (argc > 1 && !SchreibeSzene(klein.release(), argv[1], 0.8, 0.45, 0.2)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;

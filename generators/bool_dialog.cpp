@@ -12,13 +12,6 @@
 
 namespace {
 
-int32_t Dreiecke(const TNetzKoerper& k) {
-    int32_t n = 0;
-    for (TNetz* m = k.netze; m; m = m->Naechstes())
-        n += m->AnzahlDreiecke();
-    return n;
-}
-
 void AnRahmenKinder(UINT message, TKoerper* k) {
     if (hauptFenster) AnKinderSenden(hauptFenster, message, reinterpret_cast<LPARAM>(k));
 }
@@ -67,7 +60,7 @@ void TBoolDialog::Ok(RTMessage msg) {
     WarteCursorAus();
 
     // Without triangles nothing replaces the sources: they stay, and the user hears why.
-    if (Dreiecke(*c) == 0) {
+    if (ZaehleDreiecke(*c) == 0) {
         quellenWeg = false;
         if (GetApplication())
             GetApplication()->ExecDialog(

@@ -51,7 +51,7 @@ TEST_F(BoolDialogTest, PreselectsTheBodiesAndTicksAddition) {
             addition = IsDlgButtonChecked(d, 104) == BST_CHECKED;
             loeschen = IsDlgButtonChecked(d, 108) == BST_CHECKED;
             EXPECT_EQ(SendDlgItemMessage(d, 101, CB_GETCOUNT, 0, 0), 2);
-            bildschirmfoto("bool_dialog");
+            if (mitAuswahl) bildschirmfoto("bool_dialog");
             klickeKnopf(d, 2);
         });
         EXPECT_EQ(BoolDialogAusfuehren(rahmen, szene, mitAuswahl ? a : nullptr, b), IDCANCEL);

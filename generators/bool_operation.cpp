@@ -305,6 +305,13 @@ double GroessteAusdehnung(TNetzKoerper& a, TNetzKoerper& b) {
 
 } // namespace
 
+int32_t ZaehleDreiecke(const TNetzKoerper& k) {
+    int32_t n = 0;
+    for (TNetz* m = k.netze; m; m = m->Naechstes())
+        n += m->AnzahlDreiecke();
+    return n;
+}
+
 TSchnittTeil::TSchnittTeil(TSchnittTeil* vor, TNetzDreieck* d, TNetz* n) : dreieck(d), netz(n) {
     if (!vor) return;
     nachfolger = vor->nachfolger;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/status_dialog.h"
 #include "generators/dreieck_geometrie.h"
+#include "generators/fortschritt.h"
 #include "model/material.h"
 #include "model/netzkoerper.h"
 #include "platform/owl/owl.h"
@@ -288,28 +288,6 @@ void FreigebenListe(TSchnittTeil* liste) {
     }
 }
 
-class TStatusAnzeige {
-public:
-    explicit TStatusAnzeige(TWindowsObject* owner) {
-        if (!owner || !owner->GetModule()) return;
-        dialog_ = new TStatusDialog(owner);
-        if (!owner->GetModule()->MakeWindow(dialog_)) {
-            dialog_ = nullptr;
-            return;
-        }
-        char text[256];
-        LoadString(owner->GetModule()->hInstance, 1420, text, sizeof text);
-        dialog_->SetTitel(text);
-    }
-    ~TStatusAnzeige() { delete dialog_; }
-    void Text(int id) {
-        if (dialog_) dialog_->SetTextId(id);
-    }
-
-private:
-    TStatusDialog* dialog_ = nullptr;
-};
-
 // Weld, face normals, triangles ascending by smallest x.
 void Vorbereiten(TNetzKoerper& k) {
     k.Verschmelze();
@@ -326,6 +304,13 @@ double GroessteAusdehnung(TNetzKoerper& a, TNetzKoerper& b) {
 }
 
 } // namespace
+
+int32_t ZaehleDreiecke(const TNetzKoerper& k) {
+    int32_t n = 0;
+    for (TNetz* m = k.netze; m; m = m->Naechstes())
+        n += m->AnzahlDreiecke();
+    return n;
+}
 
 TSchnittTeil::TSchnittTeil(TSchnittTeil* vor, TNetzDreieck* d, TNetz* n) : dreieck(d), netz(n) {
     if (!vor) return;
@@ -461,7 +446,7 @@ int16_t IstKeinSplitter(const TNetzDreieck& d, double toleranz) {
 
 TNetzKoerper* BoolscheOperation(TWindowsObject* owner, TNetzKoerper* quelleA, TNetzKoerper* quelleB,
                                 int16_t typ, int16_t keep) {
-    TStatusAnzeige status(owner);
+    TFortschritt status(owner, 1420);
     status.Text(1421);
     // Work on copies: the sources stay exactly as they are.
     auto A = std::make_unique<TNetzKoerper>();

@@ -39,6 +39,9 @@ public:
 TNetzKoerper* BoolscheOperation(TWindowsObject* owner, TNetzKoerper* a, TNetzKoerper* b,
                                 int16_t typ, int16_t keep);
 
+// The number of triangles over all meshes of the body.
+int32_t ZaehleDreiecke(const TNetzKoerper& k);
+
 // The steps, for the tests.
 // Cuts the triangles of x by those of y; the piece list of x (the caller frees it).
 TSchnittTeil* SchneideKoerper(TNetzKoerper* x, TNetzKoerper* y);

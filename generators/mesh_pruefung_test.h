@@ -38,10 +38,10 @@ inline Volumen MissVolumen(const TNetzKoerper& k) {
     return v;
 }
 
-using Punkt = std::tuple<long long, long long, long long>;
+// Points by their exact position: the meshes of one body share positions exactly.
+using Punkt = std::tuple<double, double, double>;
 inline Punkt Schluessel(const TVektor& p) {
-    const double raster = 1e4;
-    return {std::llround(p.a * raster), std::llround(p.b * raster), std::llround(p.c * raster)};
+    return {p.a, p.b, p.c};
 }
 
 // Every directed edge of the body's triangles (by position) once, with its reverse once: a

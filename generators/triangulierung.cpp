@@ -39,6 +39,25 @@ double Laenge2D(const TPolygonEcke& p, const TPolygonEcke& q) {
     return TVektor2D::Laenge(TVektor2D(q.u - p.u, q.v - p.v));
 }
 
+// 1 when a corner of the list other than the ends lies on the segment a-b: a diagonal through
+// a corner would leave a degenerate triangle that the mesh refuses, and a gap.
+bool BeruehrtEcke(const TEckenVerweis* a, const TEckenVerweis* b, TEckenVerweis* liste) {
+    const TPolygonEcke& p = *a->ecke;
+    const TPolygonEcke& q = *b->ecke;
+    double du = q.u - p.u, dv = q.v - p.v;
+    double l2 = du * du + dv * dv;
+    if (l2 <= 0) return false;
+    for (TEckenVerweis* r = liste; r; r = r->Naechster()) {
+        if (r == a || r == b) continue;
+        const TPolygonEcke& e = *r->ecke;
+        double t = ((e.u - p.u) * du + (e.v - p.v) * dv) / l2;
+        if (t <= 0 || t >= 1) continue;
+        double abstand = std::fabs((e.u - p.u) * dv - (e.v - p.v) * du) / std::sqrt(l2);
+        if (abstand <= kEps) return true;
+    }
+    return false;
+}
+
 TVektor2D Differenz(const TPolygonEcke& p, const TPolygonEcke& q) {
     return TVektor2D(p.u - q.u, p.v - q.v);
 }
@@ -187,7 +206,8 @@ void TeilePolygon(TEckenVerweis* liste, TEckenVerweis*& erste, TEckenVerweis*& z
                 TEckenVerweis* p = r[i];
                 TEckenVerweis* q = r[(i + abstand) % n];
                 if (!IstInnenwinkel(p, q, liste, orientierung) ||
-                    !IstInnenwinkel(q, p, liste, orientierung) || SchneidetKante(p, q, liste))
+                    !IstInnenwinkel(q, p, liste, orientierung) || SchneidetKante(p, q, liste) ||
+                    BeruehrtEcke(p, q, liste))
                     continue;
                 double l = Laenge2D(*p->ecke, *q->ecke);
                 if (l < beste) {

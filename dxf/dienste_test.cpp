@@ -2,6 +2,7 @@
 // the message boxes and the modified flag.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -106,6 +107,33 @@ TEST_F(DxfRahmenTest, TheProgressWindowShowsPhaseAndLineCount) {
     HWND fenster = dialog->HWindow;
     delete dialog;
     EXPECT_FALSE(IsWindow(fenster));
+}
+
+// A picture of the progress window for a reviewer, written only when TESSARUND_SCREENSHOT_DIR
+// names a folder; run with QT_QPA_PLATFORM=minimal and QT_DEBUG_BACKINGSTORE=1, which save
+// every window drawn as outputNNNN.png in the current directory (the newest is kept).
+TEST_F(DxfRahmenTest, Bildschirmfoto) {
+    const char* ziel = std::getenv("TESSARUND_SCREENSHOT_DIR");
+    if (!ziel || !*ziel) GTEST_SKIP() << "TESSARUND_SCREENSHOT_DIR is not set";
+    auto* dialog = new TDxfLadeDialog(rahmen);
+    ASSERT_NE(app->MakeWindow(dialog), nullptr);
+    dialog->SetPhase("Durchsuche ENTITIES-Sektion!");
+    dialog->SetLineCount(113152);
+    InvalidateRect(dialog->HWindow, nullptr, TRUE);
+    UpdateWindow(dialog->HWindow);
+    pump();
+    fs::path neuestes;
+    for (const auto& e : fs::directory_iterator(fs::current_path())) {
+        std::string n = e.path().filename().string();
+        if (n.rfind("output", 0) == 0 && e.path().extension() == ".png" &&
+            (neuestes.empty() || n > neuestes.filename().string()))
+            neuestes = e.path();
+    }
+    delete dialog;
+    ASSERT_FALSE(neuestes.empty()) << "no picture saved";
+    fs::create_directories(ziel);
+    fs::copy_file(neuestes, fs::path(ziel) / "dxf_fortschritt.png",
+                  fs::copy_options::overwrite_existing);
 }
 
 } // namespace

@@ -171,7 +171,10 @@ void TDxfImport::ExpandInsert(TNetzKoerper* ziel, TDxfBlock* block, const TDxfMa
         return;
     }
     expansion_.push_back(block);
+    // Every part and record visited counts against the bound, so that no drawing keeps the
+    // expansion busy without end.
     for (const auto& teil : block->teile) {
+        if (!Verbrauche(1)) break;
         TNetzKoerper* wohin = teil->erbt ? ziel : teil->layerKoerper;
         if (!wohin || !teil->netze) continue;
         TNetz schmier;
@@ -182,7 +185,7 @@ void TDxfImport::ExpandInsert(TNetzKoerper* ziel, TDxfBlock* block, const TDxfMa
         Uebertrage(&schmier, ErstesNetz(wohin));
     }
     for (const TDxfInsertDaten& n : block->inserts) {
-        if (fehler) break;
+        if (!Verbrauche(1)) break;
         TDxfBlock* innen = bloecke_->FindBlock(n.name);
         if (!innen) {
             undefinierteBloecke = 1;

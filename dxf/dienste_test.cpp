@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::testing::onDialog;
 using platform::testing::pump;
+using shell_test::NeuestesBildschirmfoto;
 
 class DxfRahmenTest : public shell_test::ShellTest {
 protected:
@@ -122,13 +123,7 @@ TEST_F(DxfRahmenTest, Bildschirmfoto) {
     InvalidateRect(dialog->HWindow, nullptr, TRUE);
     UpdateWindow(dialog->HWindow);
     pump();
-    fs::path neuestes;
-    for (const auto& e : fs::directory_iterator(fs::current_path())) {
-        std::string n = e.path().filename().string();
-        if (n.rfind("output", 0) == 0 && e.path().extension() == ".png" &&
-            (neuestes.empty() || n > neuestes.filename().string()))
-            neuestes = e.path();
-    }
+    fs::path neuestes = NeuestesBildschirmfoto();
     delete dialog;
     ASSERT_FALSE(neuestes.empty()) << "no picture saved";
     fs::create_directories(ziel);

@@ -3,8 +3,11 @@
 //     dxf_bench <scene.szn> [target.dxf]   exports the scene (to a temporary file when no target
 //                                          is given), imports the file again and prints both
 //                                          times and the counts
-//     dxf_bench <drawing.dxf>...           imports each drawing and prints its bodies, points
-//                                          and triangles and the messages the import showed
+//     dxf_bench [-o folder] <drawing.dxf>...
+//                                          imports each drawing and prints its bodies, points
+//                                          and triangles and the messages the import showed;
+//                                          with -o it writes each imported scene into the folder
+//                                          again as DXF (same file name)
 
 #include <chrono>
 #include <cstdio>
@@ -49,7 +52,7 @@ std::string Meldungen() {
     return s.empty() ? "none" : s;
 }
 
-int Importiere(const char* pfad) {
+int Importiere(const char* pfad, const std::string& ausgabe = "") {
     TSzene* szene = nullptr;
     meldungen.clear();
     auto start = std::chrono::steady_clock::now();
@@ -61,6 +64,13 @@ int Importiere(const char* pfad) {
     std::printf("%s: %s, %ld bodies, %ld points, %ld triangles, %u lines, %.3f s, messages %s\n",
                 pfad, ok ? "imported" : "FAILED", k, p, d, import.zeilen, zeit,
                 Meldungen().c_str());
+    if (ok && !ausgabe.empty()) {
+        std::string name = pfad;
+        std::size_t schnitt = name.find_last_of('/');
+        if (schnitt != std::string::npos) name.erase(0, schnitt + 1);
+        TDxfExport exporter;
+        if (!exporter.Export(nullptr, szene, (ausgabe + "/" + name).c_str())) ok = 0;
+    }
     delete szene;
     return ok ? 0 : 1;
 }
@@ -77,9 +87,15 @@ int main(int argc, char** argv) {
     dxfMeldung = [](TWindowsObject*, int, int text) { meldungen.push_back(text); };
     const std::string erstes = argv[1];
     if (erstes.size() < 4 || erstes.compare(erstes.size() - 4, 4, ".szn") != 0) {
+        std::string ausgabe;
+        int i = 1;
+        if (erstes == "-o" && argc > 3) {
+            ausgabe = argv[2];
+            i = 3;
+        }
         int fehler = 0;
-        for (int i = 1; i < argc; ++i)
-            fehler |= Importiere(argv[i]);
+        for (; i < argc; ++i)
+            fehler |= Importiere(argv[i], ausgabe);
         return fehler;
     }
 

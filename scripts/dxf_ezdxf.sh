@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # ./scripts/dxf_ezdxf.sh: checks the DXF files Velorin writes with the reader and the audit of
 # Debian's python3-ezdxf (installed here when missing; it serves Debian's own /usr/bin/python3).
-# Exports the sample scenes, the benchmark scene and the assimp DXF models read back in, and
-# compares the polyface meshes ezdxf finds with the counts of the scene.
+# Exports the sample scenes, the benchmark scene and, when Debian's assimp-testmodels is
+# installed, its DXF models imported and written again; prints what ezdxf finds in each file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=/usr/bin/python3
@@ -23,6 +23,13 @@ for szene in data/*.szn "$ordner/bench.szn"; do
     build/bench/dxf_bench "$szene" "$ziel" >/dev/null
     dateien+=("$ziel")
 done
+
+modelle=/usr/share/assimp/models/DXF
+if [ -d "$modelle" ]; then
+    mkdir "$ordner/modelle"
+    build/bench/dxf_bench -o "$ordner/modelle" "$modelle"/*.dxf >/dev/null
+    dateien+=("$ordner"/modelle/*.dxf)
+fi
 
 $python - "${dateien[@]}" <<'PY'
 import sys

@@ -144,4 +144,13 @@ TEST_F(InsertTest, EveryEntityKindWorksInsideABlock) {
     EXPECT_EQ(AnzahlDreiecke(Layer("X")), 2 + 32 + 32 + 2 + 6);
 }
 
+TEST_F(InsertTest, ALineInABlockTakesItsElevationAsZ) {
+    const std::string bloecke = Bloecke("0|BLOCK|2|L|70|0|0|LINE|8|0|11|10|39|2|38|1|0|ENDBLK");
+    ASSERT_EQ(ImportiereMitRef("0|INSERT|8|X|2|L|30|5", bloecke), 1);
+    Ecke min, max;
+    RefGrenzen("X", min, max);
+    EXPECT_EQ(min, (Ecke{0, 0, 6}));
+    EXPECT_EQ(max, (Ecke{10, 0, 8}));
+}
+
 } // namespace

@@ -152,10 +152,11 @@ int16_t TDxfImport::ReadInsert(TDxfBlock* block) {
         }
     }
     if (fehler) return 0;
-    // The ATTRIB entities and their SEQEND add nothing.
-    if (attribute && !Ist("SEQEND") && !UeberspringeBis("SEQEND")) return 0;
-    if (attribute && !BisCodeNull()) return 0;
-    return 1;
+    // The ATTRIB entities and their SEQEND add nothing. A flag without attributes behind it
+    // leaves the next entity to the dispatcher.
+    if (!attribute || !(Ist("ATTRIB") || Ist("SEQEND"))) return 1;
+    if (!Ist("SEQEND") && !UeberspringeBis("SEQEND")) return 0;
+    return BisCodeNull();
 }
 
 void TDxfImport::ExpandInsert(TNetzKoerper* ziel, TDxfBlock* block, const TDxfMatrix& m) {

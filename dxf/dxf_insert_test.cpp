@@ -132,6 +132,13 @@ TEST_F(InsertTest, AttributesAfterAnInsertAddNothing) {
     EXPECT_EQ(AnzahlDreiecke(Layer("X")), 2);
     EXPECT_EQ(AnzahlDreiecke(Layer("Y")), 2);
     EXPECT_TRUE(Meldungen().empty());
+
+    // The flag with no attributes behind it.
+    delete szene;
+    szene = nullptr;
+    ASSERT_EQ(ImportiereMitRef("0|INSERT|8|X|2|Q|66|1|0|LINE|8|Y|11|10|39|2", bloecke), 1);
+    EXPECT_EQ(AnzahlDreiecke(Layer("X")), 2);
+    EXPECT_EQ(AnzahlDreiecke(Layer("Y")), 2);
 }
 
 TEST_F(InsertTest, EveryEntityKindWorksInsideABlock) {

@@ -36,9 +36,13 @@ TEST_F(ImportTest, AxesAreSwappedAndTheImportIsCentredOnItsOwnExtents) {
     fern->AddNetz(new TNetz);
     fern->netze->AddDreieck(TVektor(100, 0, 0), TVektor(101, 0, 0), TVektor(100, 1, 0), 0);
     szene->AddKoerper(fern);
+    // An empty layer (removed) must not pull the extents towards the origin either.
     ASSERT_EQ(Importiere(Zeichnung("0|3DFACE|8|A|10|1|20|2|30|3|11|5|21|2|31|3|12|5|22|6|32|3|"
-                                   "13|5|23|6|33|3")),
+                                   "13|5|23|6|33|3",
+                                   "0|SECTION|2|TABLES|0|TABLE|2|LAYER|0|LAYER|2|LEER|0|ENDTAB|"
+                                   "0|ENDSEC")),
               1);
+    EXPECT_EQ(AnzahlKoerper(), 2);
     TNetzKoerper* a = Koerper("A 1");
     ASSERT_NE(a, nullptr);
     TVektor min, max;

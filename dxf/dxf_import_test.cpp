@@ -1,6 +1,7 @@
 // The import driver: line reading, sections, the LAYER table and its colours, and the
 // post-processing of the bodies of an import.
 #include <clocale>
+#include <filesystem>
 
 #include "dxf/dxf_test_hilfen.h"
 #include "model/material.h"
@@ -35,9 +36,13 @@ TEST_F(ImportTest, AxesAreSwappedAndTheImportIsCentredOnItsOwnExtents) {
     fern->AddNetz(new TNetz);
     fern->netze->AddDreieck(TVektor(100, 0, 0), TVektor(101, 0, 0), TVektor(100, 1, 0), 0);
     szene->AddKoerper(fern);
+    // An empty layer (removed) must not pull the extents towards the origin either.
     ASSERT_EQ(Importiere(Zeichnung("0|3DFACE|8|A|10|1|20|2|30|3|11|5|21|2|31|3|12|5|22|6|32|3|"
-                                   "13|5|23|6|33|3")),
+                                   "13|5|23|6|33|3",
+                                   "0|SECTION|2|TABLES|0|TABLE|2|LAYER|0|LAYER|2|LEER|0|ENDTAB|"
+                                   "0|ENDSEC")),
               1);
+    EXPECT_EQ(AnzahlKoerper(), 2);
     TNetzKoerper* a = Koerper("A 1");
     ASSERT_NE(a, nullptr);
     TVektor min, max;
@@ -209,6 +214,41 @@ TEST_F(ImportTest, NumbersAreReadInTheCLocale) {
     RefGrenzen("X", min, max);
     EXPECT_DOUBLE_EQ(max[0], 2.5);
     EXPECT_DOUBLE_EQ(max[2], 0.5);
+}
+
+} // namespace
+
+namespace {
+
+using namespace dxf_test;
+
+// The DXF models of Debian's assimp-testmodels package, when it is installed.
+TEST(RealeZeichnungen, TheAssimpModelsImportWithoutMessages) {
+    const std::filesystem::path ordner = "/usr/share/assimp/models/DXF";
+    std::error_code fehler;
+    if (!std::filesystem::is_directory(ordner, fehler))
+        GTEST_SKIP() << "assimp-testmodels is not installed";
+    std::vector<int> meldungen;
+    static std::vector<int>* ziel;
+    ziel = &meldungen;
+    dxfMeldung = [](TWindowsObject*, int, int text) { ziel->push_back(text); };
+    int anzahl = 0;
+    for (const auto& e : std::filesystem::directory_iterator(ordner)) {
+        if (e.path().extension() != ".dxf") continue;
+        ++anzahl;
+        TSzene* szene = nullptr;
+        TDxfImport import(nullptr, nullptr);
+        meldungen.clear();
+        EXPECT_EQ(import.Import(szene, e.path().c_str()), 1) << e.path();
+        EXPECT_TRUE(meldungen.empty()) << e.path();
+        int dreiecke = 0;
+        for (TKoerper* k = szene->koerper; k; k = k->Naechster())
+            dreiecke += AnzahlDreiecke(dynamic_cast<TNetzKoerper*>(k));
+        EXPECT_GT(dreiecke, 0) << e.path();
+        delete szene;
+    }
+    dxfMeldung = DxfStandardMeldung;
+    EXPECT_GT(anzahl, 0);
 }
 
 } // namespace

@@ -152,10 +152,11 @@ int16_t TDxfImport::ReadInsert(TDxfBlock* block) {
         }
     }
     if (fehler) return 0;
-    // The ATTRIB entities and their SEQEND add nothing.
-    if (attribute && !Ist("SEQEND") && !UeberspringeBis("SEQEND")) return 0;
-    if (attribute && !BisCodeNull()) return 0;
-    return 1;
+    // The ATTRIB entities and their SEQEND add nothing. A flag without attributes behind it
+    // leaves the next entity to the dispatcher.
+    if (!attribute || !(Ist("ATTRIB") || Ist("SEQEND"))) return 1;
+    if (!Ist("SEQEND") && !UeberspringeBis("SEQEND")) return 0;
+    return BisCodeNull();
 }
 
 void TDxfImport::ExpandInsert(TNetzKoerper* ziel, TDxfBlock* block, const TDxfMatrix& m) {
@@ -171,7 +172,10 @@ void TDxfImport::ExpandInsert(TNetzKoerper* ziel, TDxfBlock* block, const TDxfMa
         return;
     }
     expansion_.push_back(block);
+    // Every part and record visited counts against the bound, so that no drawing keeps the
+    // expansion busy without end.
     for (const auto& teil : block->teile) {
+        if (!Verbrauche(1)) break;
         TNetzKoerper* wohin = teil->erbt ? ziel : teil->layerKoerper;
         if (!wohin || !teil->netze) continue;
         TNetz schmier;
@@ -182,7 +186,7 @@ void TDxfImport::ExpandInsert(TNetzKoerper* ziel, TDxfBlock* block, const TDxfMa
         Uebertrage(&schmier, ErstesNetz(wohin));
     }
     for (const TDxfInsertDaten& n : block->inserts) {
-        if (fehler) break;
+        if (!Verbrauche(1)) break;
         TDxfBlock* innen = bloecke_->FindBlock(n.name);
         if (!innen) {
             undefinierteBloecke = 1;

@@ -132,6 +132,13 @@ TEST_F(InsertTest, AttributesAfterAnInsertAddNothing) {
     EXPECT_EQ(AnzahlDreiecke(Layer("X")), 2);
     EXPECT_EQ(AnzahlDreiecke(Layer("Y")), 2);
     EXPECT_TRUE(Meldungen().empty());
+
+    // The flag with no attributes behind it.
+    delete szene;
+    szene = nullptr;
+    ASSERT_EQ(ImportiereMitRef("0|INSERT|8|X|2|Q|66|1|0|LINE|8|Y|11|10|39|2", bloecke), 1);
+    EXPECT_EQ(AnzahlDreiecke(Layer("X")), 2);
+    EXPECT_EQ(AnzahlDreiecke(Layer("Y")), 2);
 }
 
 TEST_F(InsertTest, EveryEntityKindWorksInsideABlock) {
@@ -142,6 +149,15 @@ TEST_F(InsertTest, EveryEntityKindWorksInsideABlock) {
                 "0|VERTEX|8|0|10|1|20|1|0|SEQEND|0|ENDBLK");
     ASSERT_EQ(ImportiereMitRef("0|INSERT|8|X|2|ALLES", bloecke), 1);
     EXPECT_EQ(AnzahlDreiecke(Layer("X")), 2 + 32 + 32 + 2 + 6);
+}
+
+TEST_F(InsertTest, ALineInABlockTakesItsElevationAsZ) {
+    const std::string bloecke = Bloecke("0|BLOCK|2|L|70|0|0|LINE|8|0|11|10|39|2|38|1|0|ENDBLK");
+    ASSERT_EQ(ImportiereMitRef("0|INSERT|8|X|2|L|30|5", bloecke), 1);
+    Ecke min, max;
+    RefGrenzen("X", min, max);
+    EXPECT_EQ(min, (Ecke{0, 0, 6}));
+    EXPECT_EQ(max, (Ecke{10, 0, 8}));
 }
 
 } // namespace

@@ -59,7 +59,7 @@ int SchreibeSzene(TNetzKoerper* k, const char* pfad, double r, double g, double 
     k->GetGrenzen(min, max);
     double weite = std::max({max.a - min.a, max.b - min.b, max.c - min.c});
     s.AddKoerper(k);
-    s.lichter->SetLichtposition(weite, 1.5 * weite, 2 * weite);
+    static_cast<TLichtquelle*>(s.lichter)->SetLichtposition(weite, 1.5 * weite, 2 * weite);
     auto* zweites = new TLichtquelle(-2 * weite, weite, weite, 0.4, 0.4, 0.5);
     s.AddLicht(zweites);
     s.kamera.SetKameraposition(0.4 * weite, 0.5 * weite, 1.4 * weite);

@@ -14,10 +14,10 @@ namespace {
 using namespace generators_test;
 using platform::testing::onDialog;
 
-class BoolDialogTest : public GeneratorDialogTest {
+class BoolDialogTest : public RahmenDialogTest {
 protected:
     void SetUp() override {
-        GeneratorDialogTest::SetUp();
+        RahmenDialogTest::SetUp();
         b = new TQuader(5, 4, 3, 10, 10, 10);
         b->SetName("Zweiter");
         szene->AddKoerper(b);

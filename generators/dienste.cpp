@@ -1,8 +1,11 @@
 #include "generators/dienste.h"
 
+#include "generators/bool_dialog.h"
 #include "generators/kugel.h"
 #include "generators/neuer_koerper_dialog.h"
+#include "generators/textkoerper_dialog.h"
 #include "shell/haupt_window.h"
+#include "views/szenen_window.h"
 
 namespace {
 
@@ -19,5 +22,7 @@ TKoerper* NeuerKoerper(THauptWindow* rahmen, TSzene* szene, const TVektor& ort) 
 
 void GeneratorsDiensteAnmelden() {
     rahmenDienste.neuerKoerper = NeuerKoerper;
+    textKoerperDialogAusfuehren = TextKoerperDialogAusfuehren;
+    boolDialogAusfuehren = BoolDialogAusfuehren;
     RegistriereAltKugel();
 }

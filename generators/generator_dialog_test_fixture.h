@@ -30,7 +30,7 @@ public:
     std::vector<std::pair<UINT, LPARAM>> empfangen;
 };
 
-class GeneratorDialogTest : public platform::testing::WindowTest {
+class RahmenDialogTest : public platform::testing::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();

@@ -21,7 +21,7 @@ std::string Profil(const char* schluessel) {
     return wert;
 }
 
-class TextKoerperDialogTest : public GeneratorDialogTest {
+class TextKoerperDialogTest : public RahmenDialogTest {
 protected:
     // The font dialog answered with Ok (it opens by itself right after the dialog).
     static void schriftOk() {

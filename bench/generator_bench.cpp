@@ -49,8 +49,8 @@ void Miss(const char* was, const std::function<TNetzKoerper*()>& erzeuge, int la
     std::printf("%-44s %8d triangles %10.2f ms\n", was, dreiecke, beste);
 }
 
-std::unique_ptr<TFormelParser> Formel(const char* text, const char* a, const char* b,
-                                      const char* c, const char* d) {
+std::unique_ptr<TFormelParser> Formel(const char* text, const char* a, const char* b, const char* c,
+                                      const char* d) {
     int16_t ok = 0;
     auto p = std::make_unique<TFormelParser>(text, a, b, c, d, ok);
     return p;
@@ -164,12 +164,10 @@ int SchreibeSzene(const char* pfad) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Miss("mountain 6 subdivisions, preview (no reuse)", [] {
-        return GenerateMountain(TGebirgsParameter(nullptr, 6, 0, 30, 5.0, 0.5, 42), 0);
-    });
-    Miss("mountain 6 subdivisions, body (point reuse)", [] {
-        return GenerateMountain(TGebirgsParameter(nullptr, 6, 0, 30, 5.0, 0.5, 42), 1);
-    });
+    Miss("mountain 6 subdivisions, preview (no reuse)",
+         [] { return GenerateMountain(TGebirgsParameter(nullptr, 6, 0, 30, 5.0, 0.5, 42), 0); });
+    Miss("mountain 6 subdivisions, body (point reuse)",
+         [] { return GenerateMountain(TGebirgsParameter(nullptr, 6, 0, 30, 5.0, 0.5, 42), 1); });
     Miss("function body Welle2 249 x 249", [] {
         return Funktion(kFlaecheKartesisch, "cos(r)*10/(r+1)", nullptr, nullptr, nullptr, -10, 10,
                         -10, 10, 10);

@@ -258,7 +258,7 @@ TEST_F(LabyrinthDialogTest, WalkThroughStepsTurnsShowsTheMapAndEndsAtTheTopOpeni
             EXPECT_EQ(itemText(d, 110), r == 1 ? "N" : r == 2 ? "o" : r == 4 ? "s" : "w");
         }
         EXPECT_EQ(schritte, static_cast<int>(weg.size()));
-        if (!beendet) clickButton(d, IDCANCEL);
+        if (!beendet) SendMessage(d, WM_COMMAND, IDCANCEL, 0);
     });
     app->ExecDialog(dialog);
     EXPECT_TRUE(beendet);

@@ -106,7 +106,7 @@ void Stelle(TSzene& s, TNetzKoerper* k, const char* name, const TVektor& c, cons
 int SchreibeSzene(const char* pfad) {
     TSzene s;
     s.SetName("Generatoren");
-    s.lichter->SetLichtposition(200, 600, 500);
+    static_cast<TLichtquelle*>(s.lichter)->SetLichtposition(200, 600, 500);
     auto* boden = new TNetzKoerper();
     boden->SetName("Boden");
     boden->AddNetz(new TNetz());

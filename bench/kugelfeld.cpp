@@ -62,8 +62,9 @@ int KugelfeldRinge(int groesse) {
 void BaueKugelfeld(TSzene& s, int ringe) {
     s.SetName("Kugelfeld");
     s.kamera.SetName("Kamera");
-    s.lichter->SetName("Licht 1");
-    s.lichter->SetLichtposition(300, 500, 400);
+    auto* erstes = static_cast<TLichtquelle*>(s.lichter);
+    erstes->SetName("Licht 1");
+    erstes->SetLichtposition(300, 500, 400);
     auto* zweites = new TLichtquelle(-400, 300, 200, 0.5, 0.5, 0.7);
     zweites->an = 1;
     zweites->SetName("Licht 2");
@@ -121,10 +122,10 @@ bool SchreibePovSzene(TSzene& s, const char* pfad) {
     std::fprintf(f, " look_at ");
     Punkt(f, auge + s.kamera.GetReferenzvektor());
     std::fprintf(f, " right x*%d/%d angle %.6g }\n", breite, hoehe, s.kamera.GetBildwinkel());
-    for (TLichtquelle* l = s.lichter; l; l = static_cast<TLichtquelle*>(l->Naechster())) {
+    for (TKoerper* l = s.lichter; l; l = l->Naechster()) {
         if (!l->IstLichtAn()) continue;
         std::fprintf(f, "light_source { ");
-        Punkt(f, l->GetLichtposition());
+        Punkt(f, l->GetPosition());
         std::fprintf(f, " color ");
         Farbe(f, l->GetLichtfarbe());
         std::fprintf(f, " }\n");

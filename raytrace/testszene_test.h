@@ -60,7 +60,7 @@ inline TNetzKoerper* Quader(TSzene& s, const TVektor& p, const TVektor& q, TNetz
 }
 
 inline void OhneLichter(TSzene& s) {
-    while (TLichtquelle* l = s.lichter) {
+    while (TKoerper* l = s.lichter) {
         Ausketten(s.lichter, l);
         delete l;
     }

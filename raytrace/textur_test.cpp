@@ -37,7 +37,7 @@ struct TexturTest : RaytracerTest {
 TEST_F(TexturTest, FloorUnderAnXyProjectionKeepsItsTexture) {
     // A floor in the xz plane, 2 x 2 around the origin, light above it. Its normal lies along
     // y, so v falls back to -z / extent z + 0.5; u is x / extent x + 0.5.
-    szene.lichter->SetLichtposition(0, 10, 0);
+    static_cast<TLichtquelle*>(szene.lichter)->SetLichtposition(0, 10, 0);
     TNetz* n = nullptr;
     Viereck(szene, {-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, &n);
     TMapping& m = Textur(n, 1, 0);
@@ -66,7 +66,7 @@ TEST_F(TexturTest, KeepAspectGivesSquareTilesInEveryPlane) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.richtung);
-        szene.lichter->SetLichtposition(f.start.a, f.start.b, f.start.c);
+        static_cast<TLichtquelle*>(szene.lichter)->SetLichtposition(f.start.a, f.start.b, f.start.c);
         TNetz* n = nullptr;
         TNetzKoerper* wand = Viereck(szene, f.p1, f.p2, f.p3, f.p4, &n);
         TMapping& m = Textur(n, f.richtung, 1);

@@ -199,9 +199,10 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
         bool texturBekannt = false;
         TVektor tx;
 
-        for (TLichtquelle* licht = scene->lichter; licht;
-             licht = static_cast<TLichtquelle*>(licht->Naechster())) {
-            if (!licht->IstLichtAn()) continue;
+        for (TKoerper* k = scene->lichter; k; k = k->Naechster()) {
+            // A body kept in the light list gives no light.
+            if (k->GetTyp() != kTypLicht || !k->IstLichtAn()) continue;
+            auto* licht = static_cast<TLichtquelle*>(k);
             TVektor ld = licht->GetPosition() - h;
             const double abstand = ld.Laenge();
             if (licht->IstReichweiteAktiv() && abstand > licht->GetReichweite()) continue;

@@ -478,6 +478,8 @@ namespace {
 // Leaves with more triangles get a hierarchy; its leaves hold at most kBvhBlatt triangles.
 constexpr uint32_t kBvhAb = 8;
 constexpr uint32_t kBvhBlatt = 4;
+// What all hierarchies of a tree may hold (about 200 MB with their nodes).
+constexpr size_t kMaxBvhDreiecke = 8u << 20;
 constexpr double kMaschinenEps = 1.1102230246251565e-16;
 
 } // namespace
@@ -562,7 +564,8 @@ void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
             continue;
         }
         z->bvh = UINT32_MAX;
-        if (z->anzahl <= kBvhAb) continue;
+        // Leaves beyond the budget are tested as their lists stand (the same hits, slower).
+        if (z->anzahl <= kBvhAb || bvhDreiecke_.size() + z->anzahl > kMaxBvhDreiecke) continue;
         // Triangles that cannot be hit stay out.
         dreiecke.clear();
         const uint32_t* nummern = Eintraege(*z);

@@ -9,10 +9,10 @@
 
 #include "dialogs/warte_cursor.h"
 #include "dxf/dxf_meldung.h"
-#include "dxf/sichere_datei.h"
 #include "model/netz.h"
 #include "model/netzkoerper.h"
 #include "model/szene.h"
+#include "platform/kernel/save_file.h"
 
 namespace {
 
@@ -117,14 +117,9 @@ int TDxfExport::Export(TWindowsObject* eltern, TSzene* s, const char* pfad) {
         dxfMeldung(eltern, TXT_DXF_EXPORTIEREN, TXT_DXF_SZENE_LEER);
         return 0;
     }
-    TSichereDatei ziel(pfad);
-    if (!ziel.Datei()) {
-        dxfMeldung(eltern, TXT_DXF_EXPORTIEREN, TXT_DXF_SCHREIBFEHLER);
-        return 0;
-    }
     WarteCursorEin();
-    int ok = SchreibeZeichnung(ziel.Datei());
-    ok = ziel.Abschliessen() && ok;
+    const int ok =
+        SaveFileReplacing(pfad, [this](FILE* datei) { return SchreibeZeichnung(datei) != 0; });
     WarteCursorAus();
     if (!ok) dxfMeldung(eltern, TXT_DXF_EXPORTIEREN, TXT_DXF_SCHREIBFEHLER);
     return ok;

@@ -14,6 +14,7 @@
 #include "dxf/dxf_export.h"
 #include "dxf/dxf_test_hilfen.h"
 #include "model/testverzeichnis_test.h"
+#include "platform/testing/file_trials.h"
 
 namespace {
 
@@ -55,6 +56,28 @@ TEST_F(ExportTest, CubeSceneGivesThePinnedFile) {
     ASSERT_EQ(exporter.Export(nullptr, &s, pfad.c_str()), 1);
     EXPECT_EQ(Inhalt(pfad), Inhalt(std::string(DXF_FIXTURES) + "/wuerfel.dxf"));
     EXPECT_TRUE(Meldungen().empty());
+}
+
+TEST_F(ExportTest, AFullDiskKeepsTheOldFileAndASaveKeepsItsMode) {
+    TSzene s;
+    WuerfelSzene(s);
+    const std::string pfad = verzeichnis.Datei("wuerfel.dxf");
+    std::ofstream(pfad) << "alt";
+    ASSERT_EQ(::chmod(pfad.c_str(), 0600), 0);
+    TDxfExport exporter;
+    {
+        platform::testing::FileSizeLimit voll(64);
+        EXPECT_EQ(exporter.Export(nullptr, &s, pfad.c_str()), 0);
+    }
+    EXPECT_EQ(Meldungen().size(), 1u);
+    EXPECT_EQ(Inhalt(pfad), "alt");
+    EXPECT_EQ(verzeichnis.Dateien(), std::vector<std::string>{"wuerfel.dxf"});
+
+    ASSERT_EQ(exporter.Export(nullptr, &s, pfad.c_str()), 1);
+    EXPECT_EQ(Inhalt(pfad), Inhalt(std::string(DXF_FIXTURES) + "/wuerfel.dxf"));
+    struct stat st;
+    ASSERT_EQ(::stat(pfad.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(ExportTest, LayerNamesAreValidUniqueAndLeaveLayer0Free) {

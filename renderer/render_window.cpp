@@ -268,6 +268,8 @@ void TRenderViewWindow::RenderJob(const char* ziel, int16_t bild, int16_t& ok, i
     abgebrochen = raytracer->abortFlag ? 1 : 0;
     delete raytracer;
     raytracer = nullptr;
+    // The job gave the camera the options' resolution: the display follows.
+    KameraAuffrischen();
 }
 
 void TRenderViewWindow::CmRendereSzene(RTMessage) {

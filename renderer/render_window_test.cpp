@@ -83,6 +83,9 @@ TEST_F(QuastrelTest, RenderingASceneWritesThePictureAndStartsTheViewerWithItsPat
     const fs::path bild = ordner / "kisten $x.bmp";
     EXPECT_TRUE(fs::exists(bild));
     EXPECT_EQ(zeilen(argumente), (std::vector<std::string>{bild.string()}));
+    // The job gave the camera the options' resolution; the display has followed.
+    EXPECT_EQ(fenster->KamOut->bildBreite, 40);
+    EXPECT_EQ(fenster->KamOut->bildHoehe, 30);
     EXPECT_FALSE(grau(104));
     EXPECT_TRUE(grau(105));
 }

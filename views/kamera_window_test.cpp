@@ -199,4 +199,35 @@ TEST_F(KameraFensterTest, TheCameraDialogChecksEveryFieldBeforeItChangesTheCamer
     EXPECT_EQ(rahmen->Geaendert, 1);
 }
 
+// A picture of the camera window on the box scene for a reviewer, written only when
+// TESSARUND_SCREENSHOT_DIR names a folder; views/bildschirmfoto.sh runs it on Qt's "minimal"
+// platform, which saves every window it draws as outputNNNN.png in the current directory.
+TEST_F(KameraFensterTest, BildschirmfotoKamerafenster) {
+    const char* ziel = std::getenv("TESSARUND_SCREENSHOT_DIR");
+    if (!ziel || !*ziel) GTEST_SKIP() << "TESSARUND_SCREENSHOT_DIR is not set";
+    TKameraWindow* k = Oeffne();
+    ASSERT_NE(k, nullptr);
+    ShowWindow(k->HWindow, SW_MAXIMIZE);
+    pump();
+    for (int modus : {175, 200}) {
+        k->Darstellungsmodus = static_cast<int16_t>(modus);
+        InvalidateRect(rahmen->HWindow, nullptr, TRUE);
+        InvalidateRect(k->HWindow, nullptr, TRUE);
+        UpdateWindow(rahmen->HWindow);
+        pump();
+        fs::path neuestes;
+        for (const auto& e : fs::directory_iterator(fs::current_path())) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("output", 0) == 0 && e.path().extension() == ".png" &&
+                (neuestes.empty() || n > neuestes.filename().string()))
+                neuestes = e.path();
+        }
+        ASSERT_FALSE(neuestes.empty()) << "no picture saved: run through bildschirmfoto.sh";
+        fs::create_directories(ziel);
+        fs::copy_file(neuestes,
+                      fs::path(ziel) / ("velorin_kamerafenster_" + std::to_string(modus) + ".png"),
+                      fs::copy_options::overwrite_existing);
+    }
+}
+
 } // namespace

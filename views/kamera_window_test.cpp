@@ -199,6 +199,20 @@ TEST_F(KameraFensterTest, TheCameraDialogChecksEveryFieldBeforeItChangesTheCamer
     EXPECT_EQ(rahmen->Geaendert, 1);
 }
 
+TEST_F(KameraFensterTest, AnOpenCameraWindowFollowsTheCameraDialog) {
+    TKameraWindow* k = Oeffne();
+    ASSERT_NE(k, nullptr);
+    platform::testing::onDialog("KAMERAPARAMETER", [](HWND d) {
+        SetDlgItemText(d, 108, "200");
+        SetDlgItemText(d, 109, "100");
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(rahmen->HWindow, WM_COMMAND, 152, 0);
+    pump();
+    EXPECT_EQ(k->KamOut->bildBreite, 200);
+    EXPECT_EQ(k->KamOut->bildHoehe, 100);
+}
+
 // A picture of the camera window on the box scene for a reviewer, written only when
 // TESSARUND_SCREENSHOT_DIR names a folder; views/bildschirmfoto.sh runs it on Qt's "minimal"
 // platform, which saves every window it draws as outputNNNN.png in the current directory.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_test_fixture.h"
 #include "editors/script_preview_dialog.h"
 #include "model/szene.h"
 #include "platform/testing/testkit.h"
@@ -18,15 +19,7 @@ protected:
         app = std::make_unique<TApplication>("Quastrel", rc::GetProgramInstance(), 0, "",
                                              SW_SHOWNORMAL);
         szene.kamera.SetAufloesung(161, 120);
-        platform::testing::onDialog(
-            "MELDUNG1",
-            [this](HWND d) {
-                char text[256] = "";
-                GetDlgItemText(d, 101, text, sizeof text);
-                meldungen.push_back(text);
-                EndDialog(d, IDOK);
-            },
-            true);
+        dialogs_test::SammleMeldungen(meldungen);
     }
     void TearDown() override {
         platform::clearModalHandlers();

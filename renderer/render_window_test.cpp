@@ -144,16 +144,9 @@ TEST_F(QuastrelTest, AStopAnsweredWithCancelChangesNothing) {
     fenster->optionen->priority = kPrioritaetNiedrig;
     viewerAttrappe();
     platform::clearModalHandlers();
-    platform::testing::onDialog(
-        "MELDUNG1",
-        [this](HWND d) {
-            char text[256] = "";
-            GetDlgItemText(d, 101, text, sizeof text);
-            meldungen.push_back(text);
-            EndDialog(d,
-                      std::string(text).find("abbrechen") != std::string::npos ? IDCANCEL : IDOK);
-        },
-        true);
+    dialogs_test::SammleMeldungen(meldungen, [](const std::string& text) {
+        return text.find("abbrechen") != std::string::npos ? IDCANCEL : IDOK;
+    });
     StopImPixelloop stop(fenster, -1);
     befehl(104);
     EXPECT_EQ(meldungen, (std::vector<std::string>{"Wollen Sie die Bildgenerierung abbrechen?",

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_test_fixture.h"
 #include "platform/testing/testkit.h"
 #include "viewer/bitmap_window.h"
 #include "viewer/viewer_application.h"
@@ -97,15 +98,7 @@ protected:
         return pfad;
     }
     void Starte(const std::string& befehlszeile) {
-        platform::testing::onDialog(
-            "MELDUNG1",
-            [this](HWND d) {
-                char text[256] = "";
-                GetDlgItemText(d, 101, text, sizeof text);
-                meldungen.push_back(text);
-                EndDialog(d, IDOK);
-            },
-            true);
+        dialogs_test::SammleMeldungen(meldungen);
         app = std::make_unique<TViewerApplication>("Dolbana", rc::GetProgramInstance(), 0,
                                                    befehlszeile.c_str(), SW_SHOWNORMAL);
         app->InitMainWindow();

@@ -8,9 +8,7 @@
 #include "model/kamera.h"
 #include "model/szene.h"
 #include "platform/testing/testkit.h"
-#include "shell/editor_application.h"
-#include "shell/haupt_window.h"
-#include "shell/programm.h"
+#include "shell/shell_test_fixture.h"
 #include "views/kamera_dienste.h"
 #include "views/kamera_window.h"
 #include "views/kamout.h"
@@ -21,43 +19,17 @@ namespace fs = std::filesystem;
 using platform::testing::pump;
 
 // Velorin's frame with the box scene loaded and the camera services connected.
-class KameraFensterTest : public platform::testing::WindowTest {
+class KameraFensterTest : public shell_test::ShellTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        rahmenDienste = TRahmenDienste{};
+        ShellTest::SetUp();
         KameraDiensteAnmelden();
-        app = std::make_unique<TEditorApplication>(kProgrammName, rc::GetProgramInstance(), 0, "",
-                                                   SW_SHOWNORMAL);
-        app->InitMainWindow();
-        rahmen = hauptFenster;
-        rahmen->Attr.X = 0;
-        rahmen->Attr.Y = 0;
-        rahmen->Attr.W = 640;
-        rahmen->Attr.H = 480;
-        ASSERT_NE(app->MakeWindow(rahmen), nullptr);
-        rahmen->Show(SW_SHOW);
-        pump();
-        platform::testing::onDialog(
-            "MELDUNG1",
-            [this](HWND d) {
-                char text[256] = "";
-                GetDlgItemText(d, 101, text, sizeof text);
-                meldungen.push_back(text);
-                EndDialog(d, IDOK);
-            },
-            true);
+        beantworteMeldungen(IDOK);
         const char* wurzel = std::getenv("TESSARUND_SOURCE_DIR");
         const fs::path szene = tempPath("kisten.szn");
         fs::copy_file(fs::path(wurzel ? wurzel : ".") / "data/demo_kisten.szn", szene);
         ASSERT_EQ(rahmen->LadeSzene(szene.c_str()), 1);
         pump();
-    }
-    void TearDown() override {
-        platform::clearModalHandlers();
-        app.reset();
-        rahmenDienste = TRahmenDienste{};
-        WindowTest::TearDown();
     }
     TKameraWindow* Oeffne() {
         SendMessage(rahmen->HWindow, WM_COMMAND, 178, 0);
@@ -69,10 +41,6 @@ protected:
         pump();
     }
     TKamera& kamera() { return rahmen->Szene->kamera; }
-
-    std::unique_ptr<TEditorApplication> app;
-    THauptWindow* rahmen = nullptr;
-    std::vector<std::string> meldungen;
 };
 
 TEST_F(KameraFensterTest, TheKameraCommandOpensOneWindowThatDrawsTheSceneAndClosingItIsForgotten) {

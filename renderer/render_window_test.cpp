@@ -183,7 +183,15 @@ TEST_F(QuastrelTest, TheShippedScriptRendersIntoAnAviOfItsFrameCount) {
     EXPECT_FALSE(fs::exists(tempPath("anim/kisten.bmp")));
     for (const auto& e : fs::directory_iterator(tempPath("anim")))
         EXPECT_EQ(e.path().string().find(".frame"), std::string::npos) << e.path();
+    EXPECT_FALSE(grau(107));
     const int bilder = AviBilder(avi);
+    // A still picture afterwards leaves the animation command usable.
+    fenster->optionen->resolutionX = 20;
+    fenster->optionen->resolutionY = 16;
+    viewerAttrappe();
+    befehl(104);
+    EXPECT_TRUE(fs::exists(tempPath("anim/kisten.bmp")));
+    EXPECT_FALSE(grau(107));
     if (bilder < 0) GTEST_SKIP() << "ffprobe is not installed";
     EXPECT_EQ(bilder, 8);
 }

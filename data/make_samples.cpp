@@ -63,8 +63,9 @@ void Kamera(TSzene& s, double x, double y, double z, const TVektor& ziel, int16_
 
 // The first light of a new scene, renamed.
 void ErstesLicht(TSzene& s, double x, double y, double z) {
-    s.lichter->SetLichtposition(x, y, z);
-    s.lichter->SetReferenzvektor(TVektor(-x, -y, -z));
+    auto* licht = static_cast<TLichtquelle*>(s.lichter);
+    licht->SetLichtposition(x, y, z);
+    licht->SetReferenzvektor(TVektor(-x, -y, -z));
     s.EindeutigerName(s.lichter, "Lichtquelle");
 }
 

@@ -123,6 +123,7 @@ public:
     DECLARE_RESPONSE_TABLE(THauptWindow);
 
 private:
+    bool abbau = false; // the destructor runs
     // Asks "Szene verwerfen?" when a changed scene exists; 0 when the user cancels.
     int szeneVerwerfen();
     int meldung(int titelId, int textId, int bild);

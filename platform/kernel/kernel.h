@@ -9,9 +9,11 @@ using HLOCAL = HANDLE;
 
 // ---- Profile (one INI file standing for WIN.INI) -------------------------------------------
 // The file is $TESSARUND_PROFILE when set, else ${XDG_CONFIG_HOME:-~/.config}/tessarund/win.ini.
-// Every call reads the file anew; every write rewrites it atomically (temporary file + rename,
-// under a lock against other writers) and keeps all other sections, keys, comments and their
-// order. Section and key names compare case-insensitively.
+// Every call reads the file anew; every write rewrites it atomically (temporary file + rename)
+// while holding an advisory lock (flock) on the lock file "<profile>.lock" beside it, so that
+// writers in several processes keep each other's keys. A write keeps all other sections, keys,
+// comments and their order, a UTF-8 byte-order mark and the line ends of the file's first line
+// (CR LF or LF). Section and key names compare case-insensitively.
 
 // Copies the value (blanks around it removed, one pair of enclosing double quotes removed) or
 // the default into buffer, cut to size - 1 characters; returns the number of characters copied.

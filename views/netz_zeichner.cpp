@@ -1,0 +1,76 @@
+// The mesh body's drawing in the orthographic views.
+#include "views/netz_zeichner.h"
+
+#include "model/netzkoerper.h"
+#include "views/koo_window.h"
+
+namespace {
+
+struct TBildPunkt {
+    double x, y;
+};
+
+TBildPunkt abbilden(const TKooWindow& f, const TNetzPunkt* p) {
+    TBildPunkt b;
+    f.EbeneZuBildschirmGenau(f.RaumZuEbene(p->position), b.x, b.y);
+    return b;
+}
+
+} // namespace
+
+void NetzKoerperZeichnen(TNetzKoerper& k, TKooWindow* f, HDC dc, int16_t modus) {
+    if (!f || !dc) return;
+    const TBildBand band = BildBand(*f);
+    switch (modus) {
+    case 177: {
+        TVektor mn, mx;
+        k.GetGrenzen(mn, mx);
+        double x0, y0, x1, y1;
+        f->EbeneZuBildschirmGenau(f->RaumZuEbene(mn), x0, y0);
+        f->EbeneZuBildschirmGenau(f->RaumZuEbene(mx), x1, y1);
+        ZeichneLinie(dc, band, x0, y0, x0, y1);
+        ZeichneLinie(dc, band, x0, y1, x1, y1);
+        ZeichneLinie(dc, band, x1, y1, x1, y0);
+        ZeichneLinie(dc, band, x1, y0, x0, y0);
+        break;
+    }
+    case 175:
+    case 176:
+        for (TNetz* n = k.netze; n; n = n->Naechstes()) {
+            int zaehler = 0;
+            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+                const TBildPunkt a = abbilden(*f, d->eckeA), b = abbilden(*f, d->eckeB),
+                                 c = abbilden(*f, d->eckeC);
+                if (modus == 175) {
+                    ZeichneLinie(dc, band, a.x, a.y, b.x, b.y);
+                    ZeichneLinie(dc, band, b.x, b.y, c.x, c.y);
+                    ZeichneLinie(dc, band, c.x, c.y, a.x, a.y);
+                } else {
+                    const TBildPunkt& p = zaehler == 0 ? a : zaehler == 1 ? b : c;
+                    const TBildPunkt& q = zaehler == 0 ? b : zaehler == 1 ? c : a;
+                    ZeichneLinie(dc, band, p.x, p.y, q.x, q.y);
+                    zaehler = (zaehler + 1) % 3;
+                }
+            }
+        }
+        break;
+    case 199: {
+        HBRUSH weiss = CreateSolidBrush(RGB(255, 255, 255));
+        HGDIOBJ alt = SelectObject(dc, weiss);
+        const int altModus = SetPolyFillMode(dc, WINDING);
+        for (TNetz* n = k.netze; n; n = n->Naechstes())
+            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+                const TBildPunkt a = abbilden(*f, d->eckeA), b = abbilden(*f, d->eckeB),
+                                 c = abbilden(*f, d->eckeC);
+                const double x[3] = {a.x, b.x, c.x}, y[3] = {a.y, b.y, c.y};
+                ZeichneDreieck(dc, band, x, y);
+            }
+        SetPolyFillMode(dc, altModus);
+        SelectObject(dc, alt);
+        DeleteObject(weiss);
+        break;
+    }
+    default:
+        break;
+    }
+}

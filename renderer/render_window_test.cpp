@@ -215,6 +215,11 @@ TEST_F(QuastrelTest, StopDuringAnAnimationEndsItBeforeTheStoppedFrame) {
     EXPECT_TRUE(grau(105));
     EXPECT_FALSE(grau(107));
     const int bilder = AviBilder(tempPath("stop/kisten.avi"));
+    // At the end the options, with the animation's size, go back to the profile.
+    app.reset();
+    char wert[32] = "";
+    GetProfileString("Tessarund", "ResolutionX", "", wert, sizeof wert);
+    EXPECT_STREQ(wert, "40");
     if (bilder < 0) GTEST_SKIP() << "ffprobe is not installed";
     EXPECT_EQ(bilder, 2);
 }

@@ -172,7 +172,8 @@ TEST_F(DolbanaTest, ThePictureIsShownPixelExactAtItsOwnSizeWithSizeBitsAndKiloby
 
 TEST_F(DolbanaTest, SixteenColourPicturesGoThroughTheDeviceBitmap) {
     BmpBauplan plan;
-    plan.breite = 40;
+    // Wide enough that the menu bar keeps to one row.
+    plan.breite = 160;
     plan.hoehe = 30;
     plan.bits = 4;
     for (uint32_t i = 0; i < 16; ++i)
@@ -181,10 +182,12 @@ TEST_F(DolbanaTest, SixteenColourPicturesGoThroughTheDeviceBitmap) {
     Starte(Schreibe("vier.bmp", plan.Bytes()));
     ASSERT_TRUE(fenster->zustand->HatBild());
     EXPECT_EQ(fenster->zustand->bild.kopf.biClrUsed, 16u);
-    ASSERT_EQ(client().cx, 40);
+    ASSERT_EQ(client().cx, 160);
     auto bild = platform::testing::capture(fenster->HWindow);
+    ASSERT_EQ(bild.width, 160);
+    ASSERT_EQ(bild.height, 30);
     for (int y = 0; y < 30; y += 7)
-        for (int x = 0; x < 40; x += 3) {
+        for (int x = 0; x < 160; x += 3) {
             const uint32_t f = plan.palette[plan.pixel(x, y)];
             EXPECT_EQ(bild.at(x, y), RGB((f >> 16) & 0xFF, (f >> 8) & 0xFF, f & 0xFF))
                 << x << "," << y;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "shell/speedbar.h"
+#include "shell/statuszeile.h"
 #include "views/views_test_fixture.h"
 
 namespace {
@@ -161,6 +162,13 @@ TEST_F(RahmenTest, ARotationDragTurnsCounterClockwiseAndNotAtAllOnThePivot) {
     const TVektor nachher = k->netze->punkte->position;
     EXPECT_NEAR(nachher.a, -vorher.b, 0.1); // the pointer sits on whole pixels
     EXPECT_NEAR(nachher.b, vorher.a, 0.1);
+    // The frame set anew around the turned body is on screen once (not drawn twice).
+    ASSERT_NE(f->markierungsRahmen, nullptr);
+    pump();
+    const auto gezeigt = capture(f->HWindow);
+    f->markierungsRahmen->Abschalten();
+    EXPECT_GT(differingPixels(gezeigt, capture(f->HWindow)), 100);
+    f->markierungsRahmen->Einblenden();
     // A drag that ends on the pivot has no direction: nothing turns, nothing changes.
     rahmen->Geaendert = 0;
     rahmenObj = f->markierungsRahmen;
@@ -197,6 +205,32 @@ TEST_F(RahmenTest, TheToolWindowOpensOnceAndClosesAfterItsOwnCommand) {
     SendMessage(f->HWindow, WMU_AUSWAHL_LOESCHEN, 0, 0);
     pump();
     EXPECT_FALSE(IsWindow(fenster));
+}
+
+TEST_F(RahmenTest, TheFrameFollowsThePointerExactlyWhileTheGridSnapsTheView) {
+    waehle();
+    f->gitter.gitterAktiv = 1; // minor step 10/3
+    ziehe(bei(0, -10), bei(7, -10));
+    EXPECT_NEAR(minimum().a, -13, 1e-9);
+    EXPECT_NEAR(minimum().b, -20, 1e-9);
+}
+
+TEST_F(RahmenTest, HoveringAHandleShowsItsArrowTurnedInTheTopView) {
+    waehle();
+    const HCURSOR diagonal1 = LoadCursor(ShellInstanz(), "CURSOR_MOVEDIAGONAL1");
+    const HCURSOR diagonal2 = LoadCursor(ShellInstanz(), "CURSOR_MOVEDIAGONAL2");
+    const HCURSOR waagrecht = LoadCursor(ShellInstanz(), "CURSOR_MOVEHORIZONTAL");
+    platform::testing::moveMouse(f->HWindow, bei(20, 20).x, bei(20, 20).y);
+    EXPECT_EQ(GetCursor(), diagonal1);
+    platform::testing::moveMouse(f->HWindow, bei(20, 0).x, bei(20, 0).y);
+    EXPECT_EQ(GetCursor(), waagrecht);
+    SendMessage(f->HWindow, WM_COMMAND, 104, 0);
+    SendMessage(f->HWindow, WMU_URSPRUNG, 0, 0);
+    pump();
+    platform::testing::moveMouse(f->HWindow, bei(20, 20).x, bei(20, 20).y);
+    EXPECT_EQ(GetCursor(), diagonal2);
+    platform::testing::moveMouse(f->HWindow, bei(100, 100).x, bei(100, 100).y);
+    EXPECT_EQ(GetCursor(), LoadCursor(ShellInstanz(), "CURSOR_KREUZ"));
 }
 
 TEST_F(RahmenTest, AMovedPivotIsStoredInTheBodyInPivotModeOnly) {

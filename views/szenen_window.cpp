@@ -79,6 +79,7 @@ DEFINE_RESPONSE_TABLE(TSzenenWindow, TKooWindow)
     RESPONSE(WMU_ZENTRIEREN, WMZentrieren),
     RESPONSE(WMU_KAMERAFENSTER_AUF, WMKamerafensterAuf),
     RESPONSE(WMU_KAMERAPARAMETER, WMKameraparameter),
+    RESPONSE(WMU_VERWORFENE_FREIGEBEN, WMVerworfeneFreigeben),
     RESPONSE(CM_FIRST + 101, CmHierarchie),
     RESPONSE(CM_FIRST + 102, CmAnsichtXY),
     RESPONSE(CM_FIRST + 103, CmAnsichtYZ),
@@ -110,6 +111,9 @@ TSzenenWindow::~TSzenenWindow() {
     delete selektion;
     selektion = nullptr;
     loescheLichtInteraktoren();
+    for (TInteract* i : verworfen)
+        delete i;
+    verworfen.clear();
     delete kameraInteraktor;
     kameraInteraktor = nullptr;
 }
@@ -342,7 +346,12 @@ void TSzenenWindow::loescheLichtInteraktoren() {
 }
 
 void TSzenenWindow::WMLichterNeu(RTMessage) {
-    loescheLichtInteraktoren();
+    // A light handle may have sent this from its own command: the old handles go later.
+    if (!lichtInteraktoren.empty()) {
+        verworfen.insert(verworfen.end(), lichtInteraktoren.begin(), lichtInteraktoren.end());
+        lichtInteraktoren.clear();
+        PostMessage(HWindow, WMU_VERWORFENE_FREIGEBEN, 0, 0);
+    }
     if (szene && lichtInteraktorFabrik)
         for (TLichtquelle* l = szene->lichter; l; l = static_cast<TLichtquelle*>(l->Naechster()))
             if (TInteract* i = lichtInteraktorFabrik(szene, l, this))
@@ -378,6 +387,13 @@ void TSzenenWindow::WMKamerafensterAuf(RTMessage) {
 
 void TSzenenWindow::WMKameraparameter(RTMessage) {
     Neuzeichnen();
+}
+
+void TSzenenWindow::WMVerworfeneFreigeben(RTMessage) {
+    std::vector<TInteract*> liste;
+    liste.swap(verworfen);
+    for (TInteract* i : liste)
+        delete i;
 }
 
 // ---- Commands --------------------------------------------------------------------------------

@@ -420,20 +420,11 @@ void TSzenenWindow::CmAnsichtXZ(RTMessage msg) {
 }
 
 void TSzenenWindow::neuerBezugspunkt() {
+    std::vector<TKoerper*> alle;
+    for (TKoerper* k = szene ? szene->koerper : nullptr; k; k = k->Naechster())
+        alle.push_back(k);
     TVektor mn, mx;
-    bool erster = true;
-    for (TKoerper* k = szene ? szene->koerper : nullptr; k; k = k->Naechster()) {
-        TVektor a, b;
-        k->GetGrenzen(a, b);
-        if (erster) {
-            mn = a, mx = b, erster = false;
-        } else {
-            mn = TVektor(std::min(mn.a, a.a), std::min(mn.b, a.b), std::min(mn.c, a.c));
-            mx = TVektor(std::max(mx.a, b.a), std::max(mx.b, b.b), std::max(mx.c, b.c));
-        }
-    }
-    SetBezugspunkt(erster ? TVektor(0, 0, 0)
-                          : TVektor((mn.a + mx.a) / 2, (mn.b + mx.b) / 2, (mn.c + mx.c) / 2));
+    SetBezugspunkt(UmgebendeBox(alle, mn, mx) ? 0.5 * (mn + mx) : TVektor(0, 0, 0));
 }
 
 void TSzenenWindow::CM3D(RTMessage msg) {

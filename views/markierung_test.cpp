@@ -143,6 +143,25 @@ TEST_F(RahmenTest, ACornerDragScalesEvenlyAndTheDepthFollowsTheScalingCommand) {
     EXPECT_NEAR(maximum().c, 40, 1e-9);
 }
 
+TEST_F(RahmenTest, TheStatusLineShowsTheFactorsAndTheSignedAngle) {
+    waehle();
+    POINT von = bei(20, 20);
+    platform::testing::press(f->HWindow, von.x, von.y);
+    platform::testing::moveMouse(f->HWindow, von.x + 10, von.y, MK_LBUTTON);
+    EXPECT_STREQ(rahmen->Statuszeile->Text, "Faktor: L: 1.50 H: 1.50");
+    platform::testing::release(f->HWindow, von.x + 10, von.y);
+    rahmenObj = f->markierungsRahmen;
+    rahmenObj->Befehl(245);
+    // Handle 1 is at (30, 0) now; a quarter turn clockwise on the screen. A pixel stands for
+    // the point half a unit right of and below its mapped point: (30.5, -0.5) to (-0.5, -30.5).
+    von = bei(30, 0);
+    POINT bis = bei(-1, -30);
+    platform::testing::press(f->HWindow, von.x, von.y);
+    platform::testing::moveMouse(f->HWindow, bis.x, bis.y, MK_LBUTTON);
+    EXPECT_STREQ(rahmen->Statuszeile->Text, "Winkel: -90.00");
+    platform::testing::release(f->HWindow, bis.x, bis.y);
+}
+
 TEST_F(RahmenTest, ASideDragStopsTenPixelsBeforeTheRectangleVanishes) {
     waehle();
     platform::testing::drag(f->HWindow, bei(20, 0), bei(-100, 0), 60);

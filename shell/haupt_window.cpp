@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/datei_dialog.h"
@@ -140,13 +141,14 @@ THauptWindow::THauptWindow(LPCSTR title, TModule* module) : THauptFrame(title, m
 }
 
 THauptWindow::~THauptWindow() {
-    // The children refer to the scene: they go first.
+    // The children refer to the scene: they go first. Bar and status line go before the views,
+    // which still send command states and hints while they are deleted.
     imAbbau_ = true;
+    delete std::exchange(SpeedBar, nullptr);
+    delete std::exchange(Statuszeile, nullptr);
+    Kamerafenster = nullptr;
     while (TWindowsObject* c = GetLastChild())
         delete c;
-    SpeedBar = nullptr;
-    Statuszeile = nullptr;
-    Kamerafenster = nullptr;
     delete Szene;
     Szene = nullptr;
     if (hauptFenster == this) hauptFenster = nullptr;

@@ -200,6 +200,10 @@ TEST_F(RahmenTest, ARotationDragTurnsCounterClockwiseAndNotAtAllOnThePivot) {
 
 TEST_F(RahmenTest, TheToolWindowOpensOnceAndClosesAfterItsOwnCommand) {
     waehle();
+    // Outside the rectangle nothing opens.
+    POINT aussen = bei(60, 0);
+    platform::testing::click(f->HWindow, aussen.x, aussen.y, platform::testing::Button::Right);
+    EXPECT_EQ(rahmenObj->GetWerkzeugfenster(), nullptr);
     POINT p = bei(0, -10);
     platform::testing::click(f->HWindow, p.x, p.y, platform::testing::Button::Right);
     TSpeedBar* bar = rahmenObj->GetWerkzeugfenster();
@@ -207,7 +211,6 @@ TEST_F(RahmenTest, TheToolWindowOpensOnceAndClosesAfterItsOwnCommand) {
     EXPECT_EQ(bar->Interaktor, rahmenObj);
     platform::testing::click(f->HWindow, p.x, p.y, platform::testing::Button::Right);
     EXPECT_EQ(rahmenObj->GetWerkzeugfenster(), bar);
-    // Outside the rectangle nothing opens.
     HWND fenster = bar->HWindow;
     // The bar's own end command runs inside the bar's handler: the bar survives it and goes
     // with the next messages.

@@ -12,11 +12,11 @@ case "$program" in
 esac
 ensure_deps
 build_all
-binary="build/apps/$program/$program"
+binary="build/bin/$program"
 if [ ! -x "$binary" ]; then
     built=""
     for p in velorin quastrel dolbana; do
-        if [ -x "build/apps/$p/$p" ]; then built="$built $p"; fi
+        if [ -x "build/bin/$p" ]; then built="$built $p"; fi
     done
     echo "$program is not built yet. Programs that exist:${built:- none}" >&2
     exit 1

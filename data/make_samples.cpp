@@ -17,6 +17,7 @@
 
 #include "generators/grundkoerper.h"
 #include "generators/kugel.h"
+#include "model/ereignis.h"
 #include "model/material.h"
 #include "model/netz.h"
 #include "model/szene.h"
@@ -62,8 +63,9 @@ void Kamera(TSzene& s, double x, double y, double z, const TVektor& ziel, int16_
 
 // The first light of a new scene, renamed.
 void ErstesLicht(TSzene& s, double x, double y, double z) {
-    s.lichter->SetLichtposition(x, y, z);
-    s.lichter->SetReferenzvektor(TVektor(-x, -y, -z));
+    auto* licht = static_cast<TLichtquelle*>(s.lichter);
+    licht->SetLichtposition(x, y, z);
+    licht->SetReferenzvektor(TVektor(-x, -y, -z));
     s.EindeutigerName(s.lichter, "Lichtquelle");
 }
 
@@ -134,6 +136,28 @@ std::unique_ptr<TSzene> Torus() {
     return s;
 }
 
+// The script of the box scene: the mirror sphere rolls forward while the stack of boxes
+// turns half a turn, over eight frames.
+void KistenScript(TSzene& s) {
+    s.bildAnzahl = 8;
+    if (TKoerper* kugel = s.FindeObjekt("Kugel 2")) {
+        kugel->ereignisse = new TEreignisliste;
+        auto* weg = new TTranslationsereignis;
+        weg->start = 0;
+        weg->ende = 7;
+        weg->verschiebung = {-40, 0, 60};
+        kugel->ereignisse->translationen.Anhaengen(weg);
+    }
+    if (TKoerper* kiste = s.FindeObjekt("Kiste 1")) {
+        kiste->ereignisse = new TEreignisliste;
+        auto* drehung = new TRotationsereignis;
+        drehung->start = 0;
+        drehung->ende = 7;
+        drehung->winkel = {0, 3.141592653589793, 0};
+        kiste->ereignisse->rotationen.Anhaengen(drehung);
+    }
+}
+
 struct Probe {
     const char* datei;
     std::function<std::unique_ptr<TSzene>()> baue;
@@ -187,6 +211,19 @@ int main(int argc, char** argv) {
                          !ok ? geladen.LadeFehler() : "differs from the generator's output");
             ++fehler;
         }
+    }
+    // The box scene's script: written, or read back onto the scene.
+    const std::string script = verzeichnis + "/demo_kisten.scr";
+    auto kisten = Kisten();
+    if (!pruefen) {
+        KistenScript(*kisten);
+        if (!kisten->ScriptSpeichern(script.c_str())) {
+            std::fprintf(stderr, "%s: cannot write\n", script.c_str());
+            ++fehler;
+        }
+    } else if (!kisten->ScriptLaden(script.c_str()) || kisten->bildAnzahl != 8) {
+        std::fprintf(stderr, "%s: cannot be read onto its scene\n", script.c_str());
+        ++fehler;
     }
     return fehler ? 1 : 0;
 }

@@ -47,3 +47,19 @@ void VerschiebeKontrolle(HWND dialog, HWND control, int dy) {
     RECT r = KontrollRechteck(dialog, control);
     MoveWindow(control, r.left, r.top + dy, r.right - r.left, r.bottom - r.top, TRUE);
 }
+
+bool LiesGanzzahl(const char* text, int32_t& wert) {
+    if (!text) return false;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+        ++p;
+    bool negativ = false;
+    if (*p == '+' || *p == '-') negativ = *p++ == '-';
+    if (*p < '0' || *p > '9') return false;
+    int64_t zahl = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (zahl <= INT32_MAX) zahl = zahl * 10 + (*p - '0');
+    if (negativ) zahl = -zahl;
+    wert = static_cast<int32_t>(zahl < INT32_MIN ? INT32_MIN : zahl > INT32_MAX ? INT32_MAX : zahl);
+    return true;
+}

@@ -2,6 +2,7 @@
 // Small helpers the dialogs share: bounded text copies and moving template controls.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/windows.h"
 
@@ -18,3 +19,7 @@ char* KopiereText(const char* text, std::size_t maxBytes);
 RECT KontrollRechteck(HWND dialog, HWND control);
 // Moves a control down by dy pixels, its size unchanged.
 void VerschiebeKontrolle(HWND dialog, HWND control, int dy);
+
+// Reads a whole number as "%d" does (leading blanks, a sign, digits; the rest ignored), but
+// held at the 32-bit bounds instead of wrapping. false when the text holds no number.
+bool LiesGanzzahl(const char* text, int32_t& wert);

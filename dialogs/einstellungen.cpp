@@ -73,8 +73,9 @@ std::string TEinstellungen::lies(const char* schluessel, const char* vorgabe) {
 
 void TEinstellungen::schreibe(const char* schluessel, const char* wert) {
     if (!wert) return;
+    // A key this object never read is not its to write (the default object reads nothing).
     auto it = gelesen_.find(schluessel);
-    if (it != gelesen_.end() && it->second && *it->second == wert) return;
+    if (it == gelesen_.end() || (it->second && *it->second == wert)) return;
     WriteProfileString(kProfilSektion, schluessel, wert);
 }
 

@@ -3,7 +3,8 @@
 // file and directory settings and the views' display mode; the editor kind adds the marking
 // mode. Read when the object is made, written back when it is deleted (unless write-back is
 // off). Only keys whose value changed since they were read, or that were missing, are written,
-// so that two programs running side by side do not undo each other's settings.
+// so that two programs running side by side do not undo each other's settings; an object that
+// read nothing (the default one) writes nothing.
 
 #include <cstdint>
 #include <map>
@@ -48,7 +49,8 @@ public:
 protected:
     // The key's value with its default; remembers what the profile held (none when missing).
     std::string lies(const char* schluessel, const char* vorgabe);
-    // Writes the value unless the profile already held exactly it. A null value is skipped.
+    // Writes the value unless the profile already held exactly it or the key was never read.
+    // A null value is skipped.
     void schreibe(const char* schluessel, const char* wert);
 
 private:

@@ -111,4 +111,16 @@ TEST_F(EinstellungenTest, WriteBackOffAndOtherMarkingModesWriteNothing) {
     EXPECT_EQ(profil("Previewszene"), "preview.szn");
 }
 
+TEST_F(EinstellungenTest, AnObjectThatReadNothingWritesNothing) {
+    setze("Cameramode", "199");
+    {
+        TEinstellungen kopie; // write-back on, nothing read
+        EXPECT_EQ(kopie.Speichern, 1);
+        kopie.Darstellungsmodus = 176;
+        TEinstellungen::SetzeText(kopie.Bitmapviewer, "anders.exe");
+    }
+    EXPECT_EQ(profil("Cameramode"), "199");
+    EXPECT_EQ(profil("Bitmapviewer"), "<fehlt>");
+}
+
 } // namespace

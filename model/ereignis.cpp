@@ -1,5 +1,6 @@
 #include "model/ereignis.h"
 
+#include <array>
 #include <cmath>
 
 #include "model/binaerdatei.h"
@@ -13,6 +14,11 @@ int16_t KeinDialog(TAnimationsereignis*, const char*, TWindowsObject*, TSzene*) 
 
 // The doubles of one stored spline point, in file order.
 constexpr int kPunktDoubles = 9;
+
+std::array<double, kPunktDoubles> PunktWerte(const TKurvenPunkt2D& p) {
+    return {p.position.a,  p.position.b,  p.richtung1.a, p.richtung1.b, p.laenge1,
+            p.richtung2.a, p.richtung2.b, p.laenge2,     p.griffWinkel};
+}
 
 } // namespace
 
@@ -60,19 +66,29 @@ int16_t TAnimationsspline::LesePunkte(FILE* datei) {
     return 1;
 }
 
-int16_t TAnimationsspline::SchreibePunkte(FILE* datei) const {
+int TAnimationsspline::GespeichertePunkte() const {
     // A closing point is appended only while the curve is closed; it is not stored.
-    int anzahl = AnzahlPunkte() - (schliessend ? 1 : 0);
+    return AnzahlPunkte() - (schliessend ? 1 : 0);
+}
+
+int16_t TAnimationsspline::SchreibePunkte(FILE* datei) const {
+    const int anzahl = GespeichertePunkte();
     if (!SchreibeKleineZahl(datei, anzahl)) return 0;
     const TKurvenPunkt2D* p = erster;
     for (int i = 0; i < anzahl; ++i, p = p->Naechster()) {
-        const double w[kPunktDoubles] = {p->position.a,  p->position.b, p->richtung1.a,
-                                         p->richtung1.b, p->laenge1,    p->richtung2.a,
-                                         p->richtung2.b, p->laenge2,    p->griffWinkel};
-        for (double d : w) {
+        for (double d : PunktWerte(*p)) {
             if (!SchreibeDouble(datei, d)) return 0;
         }
     }
+    return 1;
+}
+
+int16_t TAnimationsspline::IstStandard() const {
+    static const TAnimationsspline standard;
+    if (GespeichertePunkte() != standard.GespeichertePunkte()) return 0;
+    const TKurvenPunkt2D* q = standard.erster;
+    for (const TKurvenPunkt2D* p = erster; q; p = p->Naechster(), q = q->Naechster())
+        if (PunktWerte(*p) != PunktWerte(*q)) return 0;
     return 1;
 }
 
@@ -182,6 +198,13 @@ TEreignisKette* TEreignisliste::Kette(int tag) {
 
 int16_t TEreignisliste::IstLeer() const {
     return translationen.anzahl == 0 && skalierungen.anzahl == 0 && rotationen.anzahl == 0;
+}
+
+int16_t TEreignisliste::HatNurStandardSplines() const {
+    for (const TEreignisKette* k : Ketten)
+        for (const TAnimationsereignis* e = k->erstes; e; e = e->Naechstes())
+            if (!e->spline->IstStandard()) return 0;
+    return 1;
 }
 
 int16_t TEreignisliste::Read(FILE* datei, int16_t mitSplines) {

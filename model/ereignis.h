@@ -42,6 +42,8 @@ public:
 
     // Back to the straight default line.
     void Zuruecksetzen();
+    // 1 when the stored points are those of the straight default line.
+    int16_t IstStandard() const;
     // Progress 0..1 (y / 100) at the time fraction tau; Update runs first.
     double Fortschritt(double tau);
     // The point list: count (small integer), then per point position, both handles (direction
@@ -49,6 +51,9 @@ public:
     // whole list was read and it has at least one point.
     int16_t LesePunkte(FILE* datei);
     int16_t SchreibePunkte(FILE* datei) const;
+
+private:
+    int GespeichertePunkte() const;
 };
 
 // The event base: frame range and owned speed spline.
@@ -150,6 +155,8 @@ public:
     TEreignisKette* Kette(int tag);
     TEreignisKette* Ketten[3] = {&translationen, &skalierungen, &rotationen};
     int16_t IstLeer() const;
+    // 1 when every event has the straight default speed spline.
+    int16_t HatNurStandardSplines() const;
 };
 
 // Deletes an event list; the deleter that TKoerper calls for the list it carries.

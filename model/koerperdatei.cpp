@@ -6,6 +6,7 @@
 #include "model/binaerdatei.h"
 #include "model/netzkoerper.h"
 #include "model/schnelltabelle.h"
+#include "platform/kernel/save_file.h"
 
 namespace {
 
@@ -125,11 +126,8 @@ int16_t TNetzKoerper::SchreibeKoerperDatei(FILE* datei) {
 }
 
 int16_t TNetzKoerper::SchreibeKoerperDatei(const char* pfad) {
-    FILE* datei = pfad ? std::fopen(pfad, "wb") : nullptr;
-    if (!datei) return 0;
-    int16_t ok = SchreibeKoerperDatei(datei);
-    if (std::fclose(datei) != 0) ok = 0;
-    return ok;
+    return SaveFileReplacing(pfad,
+                             [this](FILE* datei) { return SchreibeKoerperDatei(datei) != 0; });
 }
 
 int16_t TNetzKoerper::LeseKoerperDatei(FILE* datei) {

@@ -276,7 +276,9 @@ TEST(KoerperDatei, AlterRecord) {
     for (int16_t n : {3, 1, 2})
         SchreibeWort(d, n);
     SchreibeWort(d, 5); // old shading flag: Phong
-    const Bytes rest(kMaterialAltRecordGroesse - 2, 0);
+    Bytes rest(kMaterialAltRecordGroesse - 2, 0);
+    const double brechung = 1.0; // after four vectors and the transparency flag
+    std::memcpy(rest.data() + 4 * 24 + 2, &brechung, 8);
     std::fwrite(rest.data(), 1, rest.size(), d);
     std::rewind(d);
     TNetzKoerper k;

@@ -33,10 +33,11 @@ int16_t TMappingSystem::Write(FILE* datei) const {
 // ---- Mapping ---------------------------------------------------------------------------------
 
 int16_t KachelungAufDatei(double kachelung) {
-    // Round instead of truncating, so that 2.7 stays near 2.7 and 0.5 does not become 0.
+    // Truncated toward zero as the format stores it (2.7 becomes 2); a tiling below 1 would
+    // repeat nothing and is kept at 1.
     if (!(kachelung >= 1.0)) return 1; // also NaN
     if (kachelung >= 32767.0) return 32767;
-    return static_cast<int16_t>(Runde(kachelung));
+    return static_cast<int16_t>(kachelung);
 }
 
 double KachelungVonDatei(int16_t wert) {
@@ -80,12 +81,25 @@ int16_t TMapping::Write(FILE* datei) const {
 
 // ---- Material --------------------------------------------------------------------------------
 
+namespace {
+
+// The ray tracer divides by the refraction index: 0, a negative or a non-finite one is a
+// damaged record, as for the air's.
+int16_t LeseBrechungszahl(FILE* datei, double& zahl) {
+    double gelesen = 0.0;
+    if (!LeseDouble(datei, gelesen) || !(gelesen > 0.0) || !std::isfinite(gelesen)) return 0;
+    zahl = gelesen;
+    return 1;
+}
+
+} // namespace
+
 int16_t TMaterial::Read(FILE* datei) {
     if (!LeseWort(datei, schattierung)) return 0;
     for (auto& k : kanal)
         if (!k.Read(datei)) return 0;
-    return LeseDouble(datei, brechungszahl) && textur.Read(datei) && texturMapping.Read(datei) &&
-           bump.Read(datei) && bumpMapping.Read(datei);
+    return LeseBrechungszahl(datei, brechungszahl) && textur.Read(datei) &&
+           texturMapping.Read(datei) && bump.Read(datei) && bumpMapping.Read(datei);
 }
 
 int16_t TMaterial::Write(FILE* datei) const {
@@ -114,7 +128,7 @@ int16_t TMaterial::ReadAlt(FILE* datei) {
     kanal[kKanalSpecular] = {1, f};
 
     if (!LeseWort(datei, kanal[kKanalTransparenz].aktiv)) return 0;
-    if (!LeseDouble(datei, brechungszahl)) return 0;
+    if (!LeseBrechungszahl(datei, brechungszahl)) return 0;
     if (!LeseVektor(datei, kanal[kKanalTransparenz].farbe)) return 0;
     if (!LeseWort(datei, kanal[kKanalVerspiegelung].aktiv)) return 0;
     return LeseVektor(datei, kanal[kKanalVerspiegelung].farbe);

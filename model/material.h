@@ -56,7 +56,7 @@ struct TMapping {
     // Reads the mapping record. After the bitmap name a loaded bitmap is closed and the
     // reference emptied. Tilings below 1 on file come back as 1.
     int16_t Read(FILE* datei);
-    // Tilings are stored as 16-bit integers: rounded, and kept between 1 and 32767.
+    // Tilings are stored as 16-bit integers: truncated, and kept between 1 and 32767.
     int16_t Write(FILE* datei) const;
     // Closes a loaded bitmap (deletes it) and empties the reference.
     void SchliesseBitmap();

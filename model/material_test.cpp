@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -89,14 +90,14 @@ TEST(Material, GeaendertesMaterialSchreibtNachDemLesenDieselbenBytes) {
     EXPECT_EQ(MaterialBytes(n), d);
 }
 
-// Stored tilings are 16-bit integers: rounded, and never below 1 (a tiling of 0 would map the
-// whole body onto one pixel of the bitmap).
-TEST(Material, KachelungWirdGerundetUndBleibtMindestensEins) {
+// Stored tilings are 16-bit integers: truncated toward zero, and never below 1 (a tiling of 0
+// would map the whole body onto one pixel of the bitmap).
+TEST(Material, KachelungWirdAbgeschnittenUndBleibtMindestensEins) {
     const struct {
         double gesetzt, gelesen;
     } faelle[] = {
-        {1.0, 1.0},  {2.7, 3.0}, {2.4, 2.0},         {0.5, 1.0},     {0.2, 1.0},
-        {-1.5, 1.0}, {0.0, 1.0}, {32767.0, 32767.0}, {1e9, 32767.0},
+        {1.0, 1.0},  {2.7, 2.0}, {2.4, 2.0},         {1.999, 1.0},       {0.5, 1.0},     {0.2, 1.0},
+        {-1.5, 1.0}, {0.0, 1.0}, {32766.9, 32766.0}, {32767.0, 32767.0}, {1e9, 32767.0},
     };
     for (const auto& f : faelle) {
         TMapping m;
@@ -151,6 +152,28 @@ TEST(Material, AltesFormat) {
         EXPECT_EQ(m.kanal[kKanalVerspiegelung].aktiv, 1);
         // What the old layout lacks keeps its value.
         EXPECT_EQ(m.kanal[kKanalEigenfarbe].farbe.a, 0.9);
+    }
+}
+
+// The ray tracer divides by the refraction index: records with one that is not a positive
+// number are damaged, in both layouts.
+TEST(Material, EineUngueltigeBrechungszahlWirdAbgelehnt) {
+    const double werte[] = {1.33, 0.0, -1.5, INFINITY, -INFINITY, NAN};
+    for (double wert : werte) {
+        const bool gut = wert == 1.33;
+        TMaterial m;
+        m.brechungszahl = wert;
+        TMaterial n;
+        Speicherdatei neu(MaterialBytes(m));
+        EXPECT_EQ(n.Read(neu.get()), gut ? 1 : 0) << wert;
+        EXPECT_EQ(n.brechungszahl, gut ? 1.33 : 1.0) << wert;
+
+        Bytes alt;
+        alt.Wort(0).Vektor(0, 0, 0).Vektor(0, 0, 0).Vektor(0, 0, 0).Vektor(0, 0, 0);
+        alt.Wort(1).Double(wert).Vektor(0, 0, 0).Wort(0).Vektor(0, 0, 0);
+        TMaterial a;
+        Speicherdatei altDatei(alt.v);
+        EXPECT_EQ(a.ReadAlt(altDatei.get()), gut ? 1 : 0) << wert;
     }
 }
 

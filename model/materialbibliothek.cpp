@@ -6,6 +6,7 @@
 
 #include "model/binaerdatei.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/save_file.h"
 
 namespace {
 
@@ -181,6 +182,10 @@ void TMaterialBibliothek::ReadBibliothek(const char* pfad, int16_t& ok) {
                 delete k;
                 return fehler(datei, "Ein Kategoriename ist beschädigt.");
             }
+            if (!k->name[0]) {
+                delete k;
+                return fehler(datei, "Eine Kategorie hat keinen Namen.");
+            }
             if (FindeKategorie(k->name)) {
                 delete k;
                 return fehler(datei, "Eine Kategorie steht zweimal in der Bibliothek.");
@@ -192,6 +197,10 @@ void TMaterialBibliothek::ReadBibliothek(const char* pfad, int16_t& ok) {
             if (!LeseName(datei, m->name) || !m->material.Read(datei)) {
                 delete m;
                 return fehler(datei, "Ein Material ist beschädigt.");
+            }
+            if (!m->name[0]) {
+                delete m;
+                return fehler(datei, "Ein Material hat keinen Namen.");
             }
             if (letzte->Finde(m->name)) {
                 delete m;
@@ -207,25 +216,16 @@ void TMaterialBibliothek::ReadBibliothek(const char* pfad, int16_t& ok) {
 }
 
 int16_t TMaterialBibliothek::WriteBibliothek(const char* pfad) const {
-    // Written beside the target and renamed over it only when complete, so that a failed
-    // save leaves the old file as it was.
-    if (!pfad || !*pfad) return 0;
-    const std::string temp = std::string(pfad) + ".~tmp";
-    FILE* datei = std::fopen(temp.c_str(), "wb");
-    if (!datei) return 0;
-    int16_t ok = std::fwrite(kOfbMagic, 1, 8, datei) == 8;
-    for (const TMaterialKategorie* k = erste; ok && k; k = k->Naechste()) {
-        ok = SchreibeKleineZahl(datei, kTagKategorie) && SchreibeName(datei, k->name);
-        for (const TMaterialEintrag* m = k->erstes; ok && m; m = m->Naechster())
-            ok = SchreibeKleineZahl(datei, kTagMaterial) && SchreibeName(datei, m->name) &&
-                 m->material.Write(datei);
-    }
-    ok = ok && SchreibeKleineZahl(datei, kTagBibliothekEnde);
-    if (std::fflush(datei) != 0 || std::ferror(datei)) ok = 0;
-    if (std::fclose(datei) != 0) ok = 0;
-    if (ok && std::rename(temp.c_str(), pfad) != 0) ok = 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    return SaveFileReplacing(pfad, [this](FILE* datei) {
+        bool ok = std::fwrite(kOfbMagic, 1, 8, datei) == 8;
+        for (const TMaterialKategorie* k = erste; ok && k; k = k->Naechste()) {
+            ok = SchreibeKleineZahl(datei, kTagKategorie) && SchreibeName(datei, k->name);
+            for (const TMaterialEintrag* m = k->erstes; ok && m; m = m->Naechster())
+                ok = SchreibeKleineZahl(datei, kTagMaterial) && SchreibeName(datei, m->name) &&
+                     m->material.Write(datei);
+        }
+        return ok && SchreibeKleineZahl(datei, kTagBibliothekEnde);
+    });
 }
 
 int16_t TMaterialBibliothek::AddKategorie(const char* n) {

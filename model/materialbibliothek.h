@@ -88,7 +88,8 @@ public:
     // a name twice on one level, a material before any category) gives ok = 0 and leaves what
     // was read before the fault; LadeFehler says why. The cursor selects nothing afterwards.
     void ReadBibliothek(const char* pfad, int16_t& ok);
-    // 1 after the end tag was written and the file closed.
+    // 1 after the end tag was written and the file renamed over the target (a failed save
+    // leaves the old file as it was).
     int16_t WriteBibliothek(const char* pfad) const;
 
     // Categories: 1, 2 (exists), 3 (no such name), 7 (no name), 8 (name too long). A rename

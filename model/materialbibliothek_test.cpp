@@ -1,38 +1,17 @@
 #include "model/materialbibliothek.h"
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "model/testverzeichnis_test.h"
+#include "platform/testing/file_trials.h"
 
 namespace {
 
-// Makes writes beyond a file size fail (instead of stopping the program) within a scope.
-class Dateigrenze {
-public:
-    explicit Dateigrenze(rlim_t bytes) {
-        alterHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &alt_);
-        rlimit neu = alt_;
-        neu.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &neu);
-    }
-    ~Dateigrenze() {
-        setrlimit(RLIMIT_FSIZE, &alt_);
-        std::signal(SIGXFSZ, alterHandler_);
-    }
-    Dateigrenze(const Dateigrenze&) = delete;
-    Dateigrenze& operator=(const Dateigrenze&) = delete;
-
-private:
-    rlimit alt_{};
-    void (*alterHandler_)(int) = SIG_DFL;
-};
+using platform::testing::FileSizeLimit;
 
 std::vector<std::string> Kategorien(const TMaterialBibliothek& b) {
     std::vector<std::string> n;
@@ -164,11 +143,11 @@ TEST(Materialbibliothek, RoundTripKeepsOrderAndRecords) {
 
     // A write that fails half-way leaves the old file as it was.
     {
-        Dateigrenze grenze(100);
+        FileSizeLimit grenze(100);
         EXPECT_EQ(b.WriteBibliothek(pfad.c_str()), 0);
     }
     EXPECT_EQ(LiesDatei(pfad), Bytes().Text("OFB 1.02").Wort(3).v);
-    EXPECT_FALSE(std::filesystem::exists(pfad + ".~tmp"));
+    EXPECT_EQ(dir.Dateien(), (std::vector<std::string>{"a.ofb", "b.ofb"}));
 }
 
 TEST(Materialbibliothek, BadFilesAreRefused) {
@@ -211,6 +190,9 @@ TEST(Materialbibliothek, BadFilesAreRefused) {
              .v},
         {"Material kurz",
          Bytes(magic).Wort(1).Name("K").Wort(2).Name("M").Text(std::string(100, '\0')).v},
+        {"Kategorie ohne Namen", Bytes(magic).Wort(1).Wort(0).Wort(3).v},
+        {"Material ohne Namen",
+         mit(Bytes(magic).Wort(1).Name("K").Wort(2).Wort(0), record).Wort(3).v},
     };
     for (const Fall& f : faelle) {
         const std::string pfad = dir.Datei("kaputt.ofb");

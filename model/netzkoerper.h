@@ -108,8 +108,9 @@ public:
     // was read stays, every read count and point number is checked first).
     void ReadDaten(FILE* datei, int16_t& ok);
 
-    // The ".krp" body file: "KRP 2.00" and one body record. Writing leaves the file where it
-    // stopped on failure (result 0).
+    // The ".krp" body file: "KRP 2.00" and one body record. Onto a stream the writer stops at
+    // the first failure (result 0); to a path it saves through a temporary file, so a failed
+    // save leaves the old file as it was.
     int16_t SchreibeKoerperDatei(FILE* datei);
     int16_t SchreibeKoerperDatei(const char* pfad);
     // Loads name, pivot frame and meshes from a body file into this body (flag word 1, all

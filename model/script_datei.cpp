@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/binaerdatei.h"
 #include "model/ereignis.h"
 #include "model/szene.h"
 #include "platform/core/messages.h"
+#include "platform/kernel/save_file.h"
 
 namespace {
 
@@ -169,6 +171,7 @@ int16_t ScriptLaden(TSzene& szene, const char* pfad) {
     if (bildAnzahl < 1) return Fehler(datei, "Die Bildanzahl ist ungültig.");
 
     std::vector<GeleseneListe> gelesen;
+    std::unordered_map<TKoerper*, size_t> stelleVon; // index into gelesen
     for (;;) {
         const int tag = LeseKleineZahl(datei);
         if (tag == kTagScriptEnde) break;
@@ -182,20 +185,19 @@ int16_t ScriptLaden(TSzene& szene, const char* pfad) {
             std::strlen(name) != static_cast<size_t>(laenge))
             return Fehler(datei, "Ein Objektname ist beschädigt.");
         TKoerper* objekt = szene.FindeObjekt(name);
-        if (!objekt) {
-            ladeFehler = std::string("Das Objekt \"") + name + "\" gibt es in der Szene nicht.";
-            fclose(datei);
-            return 0;
-        }
-        for (const GeleseneListe& g : gelesen) {
-            if (g.objekt == objekt) return Fehler(datei, "Ein Objekt steht zweimal im Script.");
-        }
 
         auto liste = std::make_unique<TEreignisliste>();
         if (!liste->Read(datei, mitSplines))
             return Fehler(datei, "Eine Ereignisliste ist beschädigt.");
         if (const char* grund = PruefeEreignisliste(*liste)) return Fehler(datei, grund);
-        gelesen.push_back({objekt, std::move(liste)});
+        // A list for an object the scene lacks is dropped; a later list for the same object
+        // replaces the earlier one.
+        if (!objekt) continue;
+        auto [stelle, neu] = stelleVon.try_emplace(objekt, gelesen.size());
+        if (neu)
+            gelesen.push_back({objekt, std::move(liste)});
+        else
+            gelesen[stelle->second].liste = std::move(liste);
     }
     if (fclose(datei) != 0) return Fehler(nullptr, "Die Scriptdatei kann nicht gelesen werden.");
 
@@ -212,27 +214,25 @@ int16_t ScriptSpeichern(TSzene& szene, const char* pfad) {
     const int16_t bild = szene.aktuellesBild;
     if (bild != 0) SetFrame(szene, 0);
 
-    // Written beside the target and renamed over it only when complete, so that a failed
-    // save leaves the old file as it was.
-    int16_t ok = 0;
-    const std::string temp = std::string(pfad ? pfad : "") + ".~tmp";
-    FILE* datei = pfad && *pfad ? fopen(temp.c_str(), "wb") : nullptr;
-    if (datei) {
-        ok = fwrite(kScrMagic, 1, 8, datei) == 8 && SchreibeWort(datei, szene.bildAnzahl);
-        for (TKoerper* o : Objekte(szene)) {
-            if (!ok) break;
+    // "SCR 1.00" holds no speed splines: the newer version only where one is not the default.
+    const std::vector<TKoerper*> objekte = Objekte(szene);
+    const int16_t mitSplines = std::any_of(objekte.begin(), objekte.end(), [](TKoerper* o) {
+        return o->ereignisse && !o->ereignisse->HatNurStandardSplines();
+    });
+    const int16_t ok = SaveFileReplacing(pfad, [&](FILE* datei) {
+        bool geschrieben = fwrite(mitSplines ? kScrMagic : kScrMagicAlt, 1, 8, datei) == 8 &&
+                           SchreibeWort(datei, szene.bildAnzahl);
+        for (TKoerper* o : objekte) {
+            if (!geschrieben) break;
             if (!o->ereignisse) continue;
             const size_t laenge = std::strlen(o->name);
-            ok = SchreibeKleineZahl(datei, kTagObjekt) &&
-                 SchreibeWort(datei, static_cast<int16_t>(laenge)) &&
-                 fwrite(o->name, 1, laenge, datei) == laenge && o->ereignisse->Write(datei, 1);
+            geschrieben = SchreibeKleineZahl(datei, kTagObjekt) &&
+                          SchreibeWort(datei, static_cast<int16_t>(laenge)) &&
+                          fwrite(o->name, 1, laenge, datei) == laenge &&
+                          o->ereignisse->Write(datei, mitSplines);
         }
-        ok = ok && SchreibeKleineZahl(datei, kTagScriptEnde);
-        if (fflush(datei) != 0 || ferror(datei)) ok = 0;
-        if (fclose(datei) != 0) ok = 0;
-        if (ok && std::rename(temp.c_str(), pfad) != 0) ok = 0;
-        if (!ok) std::remove(temp.c_str());
-    }
+        return geschrieben && SchreibeKleineZahl(datei, kTagScriptEnde);
+    });
 
     if (bild != 0) SetFrame(szene, bild);
     return ok;

@@ -3,9 +3,9 @@
 // in ".scr" files, and the move of the whole scene from its current frame to another by
 // applying the part of every event that lies between the two frames.
 //
-// "SCR 1.01" is written: the layout of "SCR 1.00" with the point list of each event's speed
-// spline behind the event's record. Both versions are read; events of "SCR 1.00" files get
-// the straight default spline.
+// "SCR 1.00" is written while every event has the straight default speed spline, else
+// "SCR 1.01": the layout of "SCR 1.00" with the point list of each event's speed spline behind
+// the event's record. Both versions are read; events of "SCR 1.00" files get the default.
 
 #include <cstdint>
 
@@ -34,8 +34,9 @@ extern void (*scriptAnsichtenMelden)(TWindowsObject* fenster, UINT nachricht, WP
 extern void (*scriptFensterZeichnen)(TWindowsObject* fenster);
 
 // Reads a script file into the scene: the frame count and, for every stored object, the event
-// list that replaces the object's list. 1 on success. A damaged file, an unknown object name,
-// an event whose end is not after its start, a scaling factor of 0 or below and overlapping
+// list that replaces the object's list. A record of an object the scene lacks is read and
+// ignored; of two records of one object the later counts. 1 on success. A damaged file, an
+// event whose end is not after its start, a scaling factor of 0 or below and overlapping
 // events give 0; the scene is then unchanged and ScriptLadeFehler says why.
 int16_t ScriptLaden(TSzene& szene, const char* pfad);
 // Why the last ScriptLaden failed ("" after success).

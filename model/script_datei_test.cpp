@@ -1,13 +1,11 @@
 #include "model/script_datei.h"
 
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "model/ereignis.h"
 #include "model/netz.h"
@@ -15,30 +13,11 @@
 #include "model/szene.h"
 #include "model/testverzeichnis_test.h"
 #include "platform/core/messages.h"
+#include "platform/testing/file_trials.h"
 
 namespace {
 
-// Makes writes beyond a file size fail (instead of stopping the program) within a scope.
-class Dateigrenze {
-public:
-    explicit Dateigrenze(rlim_t bytes) {
-        alterHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &alt_);
-        rlimit neu = alt_;
-        neu.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &neu);
-    }
-    ~Dateigrenze() {
-        setrlimit(RLIMIT_FSIZE, &alt_);
-        std::signal(SIGXFSZ, alterHandler_);
-    }
-    Dateigrenze(const Dateigrenze&) = delete;
-    Dateigrenze& operator=(const Dateigrenze&) = delete;
-
-private:
-    rlimit alt_{};
-    void (*alterHandler_)(int) = SIG_DFL;
-};
+using platform::testing::FileSizeLimit;
 
 // A scene with a box "Kiste", a child box "Deckel", the light "Licht" and the camera "Kamera".
 class ScriptTest : public ::testing::Test {
@@ -49,7 +28,7 @@ protected:
         szene.AddKoerper(deckel);
         szene.AddKoerper(kiste);
         Hierarchie::Verknuepfe(&kiste->hierarchie, &deckel->hierarchie);
-        licht = szene.lichter;
+        licht = static_cast<TLichtquelle*>(szene.lichter);
         licht->SetName("Licht");
         szene.kamera.SetName("Kamera");
         szene.bildAnzahl = 30;
@@ -330,8 +309,7 @@ TEST_F(ScriptTest, BadScriptsAreRefusedAndTheEventsKept) {
         {"Null im Namen",
          kopf().Wort(2).Wort(7).Text(std::string("Kiste\0x", 7)).Wort(1).Wort(1).v},
         {"Name abgeschnitten", kopf().Wort(2).Wort(20).Text("Kis").v},
-        {"unbekanntes Objekt", kopf().Wort(2).Name("Truhe").Wort(1).Wort(1).v},
-        {"doppeltes Objekt", Bytes(gut).Wort(1).Wort(2).Name("Kiste").Wort(1).Wort(1).v},
+        {"unbekanntes Objekt, Liste kaputt", kopf().Wort(2).Name("Truhe").Wort(9).v},
         {"Ende vor Beginn", ereignis(gut, 3, 8, 8, 1, 0, 0).Wort(1).Wort(1).v},
         {"Ende vor Beginn rueckwaerts", ereignis(gut, 5, 9, 2, 1, 0, 0).Wort(1).Wort(1).v},
         {"negativer Beginn", ereignis(gut, 3, -2, 5, 1, 0, 0).Wort(1).Wort(1).v},
@@ -378,6 +356,79 @@ TEST_F(ScriptTest, BadScriptsAreRefusedAndTheEventsKept) {
     EXPECT_EQ(Gespeichert("nachher.scr"), vorher);
 }
 
+TEST_F(ScriptTest, ScriptsWithDefaultSplinesAreWrittenAsVersion100) {
+    Ereignis<TTranslationsereignis>(kiste, 0, 10, {10, 0, 0});
+    Ereignis<TRotationsereignis>(&szene.kamera, 2, 5, {0, 1, 0});
+    // The records of "SCR 1.00" and nothing else: no speed splines.
+    const std::vector<uint8_t> erwartet = Bytes()
+                                              .Text("SCR 1.00")
+                                              .Wort(30)
+                                              .Wort(2)
+                                              .Name("Kiste")
+                                              .Wort(3)
+                                              .Wort(0)
+                                              .Wort(10)
+                                              .Vektor(10, 0, 0)
+                                              .Wort(1)
+                                              .Wort(2)
+                                              .Name("Kamera")
+                                              .Wort(5)
+                                              .Wort(2)
+                                              .Wort(5)
+                                              .Vektor(0, 1, 0)
+                                              .Wort(1)
+                                              .Wort(1)
+                                              .v;
+    EXPECT_EQ(Gespeichert("a.scr"), erwartet);
+    LoescheTracks(szene);
+    ASSERT_EQ(ScriptLaden(szene, dir.Datei("a.scr").c_str()), 1) << ScriptLadeFehler();
+    EXPECT_EQ(Gespeichert("b.scr"), erwartet);
+
+    // One spline off the default line makes it "SCR 1.01".
+    kiste->ereignisse->translationen.erstes->spline->erster->Naechster()->position.b = 80;
+    const std::vector<uint8_t> neu = Gespeichert("c.scr");
+    EXPECT_EQ(std::string(neu.begin(), neu.begin() + 8), "SCR 1.01");
+}
+
+TEST_F(ScriptTest, UnknownObjectsAreIgnoredAndALaterListReplacesAnEarlier) {
+    auto ereignis = [](Bytes b, int tag, int s, int e, double x, double y, double z) {
+        return b.Wort(static_cast<int16_t>(tag))
+            .Wort(static_cast<int16_t>(s))
+            .Wort(static_cast<int16_t>(e))
+            .Vektor(x, y, z);
+    };
+    for (const char* magic : {"SCR 1.00", "SCR 1.01"}) {
+        const bool splines = magic[7] == '1';
+        auto spline = [&](Bytes b) {
+            if (!splines) return b;
+            b.Wort(2);
+            for (double x : {0.0, 100.0})
+                b.Vektor(x, x, -1).Double(0).Vektor(0, 1, 0).Double(0).Double(M_PI);
+            return b;
+        };
+        Bytes b = Bytes().Text(magic).Wort(12);
+        b = spline(ereignis(b.Wort(2).Name("Truhe"), 3, 0, 4, 1, 1, 1)).Wort(1);
+        b = spline(ereignis(b.Wort(2).Name("Kiste"), 3, 0, 4, 1, 0, 0)).Wort(1);
+        b = spline(ereignis(b.Wort(2).Name("Licht"), 5, 1, 3, 0, 0, 1)).Wort(1);
+        b = spline(ereignis(b.Wort(2).Name("Kiste"), 4, 2, 6, 2, 2, 2)).Wort(1);
+        b = b.Wort(1);
+        SchreibeDatei(dir.Datei("a.scr"), b.v);
+        LoescheTracks(szene);
+        ASSERT_EQ(ScriptLaden(szene, dir.Datei("a.scr").c_str()), 1) << ScriptLadeFehler();
+        EXPECT_STREQ(ScriptLadeFehler(), "");
+        EXPECT_EQ(szene.bildAnzahl, 12);
+        // Kiste's second list replaced its first: one scaling, no translation.
+        ASSERT_NE(kiste->ereignisse, nullptr);
+        EXPECT_EQ(kiste->ereignisse->translationen.anzahl, 0);
+        ASSERT_EQ(kiste->ereignisse->skalierungen.anzahl, 1);
+        EXPECT_EQ(kiste->ereignisse->skalierungen.erstes->start, 2);
+        ASSERT_NE(licht->ereignisse, nullptr);
+        EXPECT_EQ(licht->ereignisse->rotationen.anzahl, 1);
+        EXPECT_EQ(deckel->ereignisse, nullptr);
+        EXPECT_EQ(szene.kamera.ereignisse, nullptr);
+    }
+}
+
 TEST_F(ScriptTest, FailedSaveKeepsTheFrameTheOldFileAndClearingKeepsTheFrame) {
     const std::vector<uint8_t> alt = Gespeichert("a.scr");
     VolleSzene();
@@ -387,11 +438,11 @@ TEST_F(ScriptTest, FailedSaveKeepsTheFrameTheOldFileAndClearingKeepsTheFrame) {
     EXPECT_EQ(szene.aktuellesBild, 7);
     ErwarteGleich(Zustand(), bei7, 1e-9);
     {
-        Dateigrenze grenze(64);
+        FileSizeLimit grenze(64);
         EXPECT_EQ(ScriptSpeichern(szene, dir.Datei("a.scr").c_str()), 0);
     }
     EXPECT_EQ(LiesDatei(dir.Datei("a.scr")), alt);
-    EXPECT_FALSE(std::filesystem::exists(dir.Datei("a.scr.~tmp")));
+    EXPECT_EQ(dir.Dateien(), std::vector<std::string>{"a.scr"});
     EXPECT_EQ(szene.aktuellesBild, 7);
     ErwarteGleich(Zustand(), bei7, 1e-9);
 

@@ -10,11 +10,12 @@
 
 #include "model/binaerdatei.h"
 #include "model/dienste.h"
-#include "model/script_datei.h"
 #include "model/material.h"
 #include "model/netz.h"
 #include "model/netzkoerper.h"
+#include "model/script_datei.h"
 #include "platform/kernel/crt.h"
+#include "platform/kernel/save_file.h"
 
 void (*octreeLoescher)(TOctree*) = nullptr;
 TNetzKoerper* (*altKugelFabrik)() = nullptr;
@@ -87,7 +88,7 @@ TSzene::TSzene(TApplication* app) {
     float f = 0.0f;
     if (crt_sscanf(wert, "%f", &f) == 1) brechungsindex.Set(f);
 
-    for (TLichtquelle* l = lichter; l; l = static_cast<TLichtquelle*>(l->Naechster()))
+    for (TKoerper* l = lichter; l; l = l->Naechster())
         EindeutigerName(l, modellText(kTxtLichtquelle));
 }
 
@@ -123,7 +124,7 @@ TSzene::~TSzene() {
         delete k;
     }
     while (lichter) {
-        TLichtquelle* l = lichter;
+        TKoerper* l = lichter;
         Ausketten(lichter, l);
         delete l;
     }
@@ -151,9 +152,9 @@ void TSzene::AddKoerperHinten(TKoerper* k) {
         koerper = k;
 }
 
-void TSzene::AddLicht(TLichtquelle* l) {
+void TSzene::AddLicht(TKoerper* l) {
     if (!l) return;
-    auto* letzter = static_cast<TLichtquelle*>(LetzterKnoten(lichter));
+    auto* letzter = static_cast<TKoerper*>(LetzterKnoten(lichter));
     l->vorgaenger = letzter;
     l->nachfolger = nullptr;
     if (letzter)
@@ -321,18 +322,7 @@ int16_t TSzene::SchreibeSzene(FILE* datei) {
 }
 
 int16_t TSzene::SzeneSpeichern(const char* pfad) {
-    if (!pfad || !*pfad) return 0;
-    // Written beside the target and renamed over it only when complete, so a failed save
-    // never leaves a half-written file under the caller's name.
-    const std::string temp = std::string(pfad) + ".~tmp";
-    FILE* datei = std::fopen(temp.c_str(), "wb");
-    if (!datei) return 0;
-    int16_t ok = SchreibeSzene(datei);
-    if (std::fflush(datei) != 0 || std::ferror(datei)) ok = 0;
-    if (std::fclose(datei) != 0) ok = 0;
-    if (ok && std::rename(temp.c_str(), pfad) != 0) ok = 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    return SaveFileReplacing(pfad, [this](FILE* datei) { return SchreibeSzene(datei) != 0; });
 }
 
 // ---- Reading ---------------------------------------------------------------------------------
@@ -401,14 +391,21 @@ int16_t TSzene::Lese203(FILE* datei) {
     anzahl = LeseKleineZahl(datei);
     if (anzahl < 0) return Fehler("Szenendatei beschädigt: Lichtanzahl.");
     for (int i = 0; i < anzahl; ++i) {
-        if (LeseKleineZahl(datei) != kDateiTypLicht)
-            return Fehler("Szenendatei beschädigt: ein Eintrag der Lichtliste ist keine "
-                          "Lichtquelle.");
+        // A light source, or a mesh body that the file keeps in the light list.
+        const int art = LeseKleineZahl(datei);
         int16_t gelesen = 0;
-        auto* l = new TLichtquelle(datei, gelesen);
+        TKoerper* l = nullptr;
+        if (art == kDateiTypLicht)
+            l = new TLichtquelle(datei, gelesen);
+        else if (art == kDateiTypNetzKoerper)
+            l = new TNetzKoerper(datei, gelesen);
+        else
+            return Fehler("Szenendatei beschädigt: ein Eintrag der Lichtliste ist weder "
+                          "Lichtquelle noch Körper.");
         if (!gelesen) {
             delete l;
-            return Fehler("Szenendatei beschädigt: Lichtquelle.");
+            return Fehler(art == kDateiTypLicht ? "Szenendatei beschädigt: Lichtquelle."
+                                                : "Szenendatei beschädigt: Körper.");
         }
         AddLicht(l);
     }
@@ -504,14 +501,22 @@ TSzenenIterator::TSzenenIterator(TSzene* s) : szene_(s), liste_(nullptr) {
 void TSzenenIterator::Next() {
     if (!szene_ || !liste_) return;
     if (liste_ == szene_->koerper)
-        liste_ = szene_->lichter ? static_cast<TKoerper*>(szene_->lichter) : &szene_->kamera;
+        liste_ = szene_->lichter ? szene_->lichter : &szene_->kamera;
     else if (liste_ == szene_->lichter)
         liste_ = &szene_->kamera;
     else
         liste_ = nullptr;
 }
 
-int16_t TSzene::ScriptLaden(const char* pfad) { return ::ScriptLaden(*this, pfad); }
-int16_t TSzene::ScriptSpeichern(const char* pfad) { return ::ScriptSpeichern(*this, pfad); }
-void TSzene::LoescheTracks() { ::LoescheTracks(*this); }
-void TSzene::SetFrame(int16_t n) { ::SetFrame(*this, n); }
+int16_t TSzene::ScriptLaden(const char* pfad) {
+    return ::ScriptLaden(*this, pfad);
+}
+int16_t TSzene::ScriptSpeichern(const char* pfad) {
+    return ::ScriptSpeichern(*this, pfad);
+}
+void TSzene::LoescheTracks() {
+    ::LoescheTracks(*this);
+}
+void TSzene::SetFrame(int16_t n) {
+    ::SetFrame(*this, n);
+}

@@ -38,8 +38,9 @@ public:
     TApplication* applikation = nullptr;
     char name[256] = "NoName";
     TOctree* octree = nullptr;
-    TKoerper* koerper = nullptr;     // first body
-    TLichtquelle* lichter = nullptr; // first light
+    TKoerper* koerper = nullptr; // first body
+    // First entry of the light list: light sources, and mesh bodies that files keep there.
+    TKoerper* lichter = nullptr;
     TWelt welt;
     TVektor ambient{0.25, 0.25, 0.25};
     TBrechungsindex brechungsindex;
@@ -76,8 +77,8 @@ public:
     int16_t AnzahlObjekte() const;
     int AnzahlKoerper() const;
     int AnzahlLichter() const;
-    // Appends a light at the tail of the light list.
-    void AddLicht(TLichtquelle* l);
+    // Appends a light (or a body read from the light list) at the tail of the light list.
+    void AddLicht(TKoerper* l);
 
     // Asks the user for a unique name for the object; 0 when cancelled.
     int16_t FrageName(TWindowsObject* eltern, TKoerper* o);
@@ -96,7 +97,8 @@ public:
     void SetName(const char* n);
 
     // Writes the scene as "SZN 2.03": into a temporary file beside the target, renamed over it
-    // only when every part was written. 1 on success; on failure the target is unchanged.
+    // only when every part was written (SaveFileReplacing: the old file's mode stays, a file
+    // the user may not write is refused). 1 on success; on failure the target is unchanged.
     int16_t SzeneSpeichern(const char* pfad);
     // The "SZN 2.03" scene onto an open stream; 0 at the first part that failed.
     int16_t SchreibeSzene(FILE* datei);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -61,7 +62,7 @@ std::unique_ptr<TSzene> VolleSzene() {
     s->AddKoerper(b);
     s->AddKoerper(a); // list order A, B, C
 
-    TLichtquelle* erstes = s->lichter;
+    auto* erstes = static_cast<TLichtquelle*>(s->lichter);
     erstes->SetName("Lichtquelle 1");
     auto* spot = new TLichtquelle(0, 50, 0, 1, 0.9, 0.8);
     spot->SetName("Spot");
@@ -133,6 +134,44 @@ TEST(Szene, SpeichernLadenSpeichernGibtDieselbenBytes) {
     EXPECT_EQ(LiesDatei(pfad), erste);
     EXPECT_EQ(n.bildAnzahl, 15);
     EXPECT_EQ(n.sortModus, 1);
+}
+
+TEST(Szene, EinKoerperInDerLichtlisteWirdAlsKoerperGelesen) {
+    TSzene s;
+    TKoerper* licht = s.lichter;
+    licht->SetName("Licht");
+    TNetzKoerper* lampe = Quader("Lampenschirm", 2, 40);
+    s.AddLicht(lampe); // kind 4 in the light list
+    s.AddKoerper(Quader("Tisch", 10));
+    Hierarchie::Verknuepfe(&licht->hierarchie, &lampe->hierarchie);
+    const std::vector<uint8_t> bytes = SzenenBytes(s);
+
+    Geladen g = Lade(bytes);
+    ASSERT_EQ(g.ok, 1) << g.szene->LadeFehler();
+    TSzene& n = *g.szene;
+    ASSERT_EQ(n.AnzahlLichter(), 2);
+    EXPECT_EQ(n.AnzahlKoerper(), 1);
+    TKoerper* gelesen = n.lichter->Naechster();
+    ASSERT_EQ(gelesen->GetTyp(), kTypNetzKoerper);
+    EXPECT_STREQ(gelesen->name, "Lampenschirm");
+    auto* netz = dynamic_cast<TNetzKoerper*>(gelesen);
+    ASSERT_NE(netz, nullptr);
+    EXPECT_EQ(netz->AnzahlNetze(), 1);
+    EXPECT_EQ(netz->netze->AnzahlDreiecke(), 12);
+    EXPECT_EQ(gelesen->IstLichtAn(), 0);
+    EXPECT_EQ(ElternVon(gelesen), n.lichter);
+    EXPECT_EQ(SzenenBytes(n), bytes);
+
+    // Another kind there is still refused.
+    std::vector<uint8_t> falsch = bytes;
+    const std::vector<uint8_t> lampenName{'L', 'a', 'm', 'p', 'e', 'n'};
+    auto stelle = std::search(falsch.begin(), falsch.end(), lampenName.begin(), lampenName.end());
+    ASSERT_NE(stelle, falsch.end());
+    // Before the name: the entry's kind, the record's kind word and the name length.
+    stelle -= 2 + 2 + 2;
+    ASSERT_EQ(*stelle, kTypNetzKoerper);
+    *stelle = 5;
+    EXPECT_EQ(Lade(falsch).ok, 0);
 }
 
 TEST(Szene, SpeichernScheitertOhneDieAlteDateiZuZerstoeren) {
@@ -390,7 +429,7 @@ TEST(Szene, BeschaedigteDateienScheiternMitKlarerMeldung) {
     EXPECT_EQ(Lade(d).ok, 1);
 }
 
-TEST(Szene, NetzKoerperInDerLichtlisteScheitert) {
+TEST(Szene, NetzKoerperInDerLichtlisteWirdGelesen) {
     // One body and no light, then the body moved behind a light count of 1.
     auto d = SzenenBytes(*KleineSzene(1, false));
     std::vector<uint8_t> f(d.begin(), d.begin() + static_cast<long>(kKoerperAnzahl));
@@ -399,8 +438,11 @@ TEST(Szene, NetzKoerperInDerLichtlisteScheitert) {
              d.end() - 2 - 2 - (24 + 26 + 188 + 10 + 48) - 4);
     f.insert(f.end(), d.end() - 2 - (24 + 26 + 188 + 10 + 48) - 4, d.end()); // world, parents
     auto g = Lade(f);
-    EXPECT_EQ(g.ok, 0);
-    EXPECT_NE(std::string(g.szene->LadeFehler()).find("keine Lichtquelle"), std::string::npos);
+    ASSERT_EQ(g.ok, 1) << g.szene->LadeFehler();
+    EXPECT_EQ(g.szene->koerper, nullptr);
+    ASSERT_NE(g.szene->lichter, nullptr);
+    EXPECT_EQ(g.szene->lichter->GetTyp(), kTypNetzKoerper);
+    EXPECT_EQ(g.szene->lichter->Naechster(), nullptr);
 }
 
 TEST(Szene, AndereWeltartLiestKeinenWeltdatensatz) {
@@ -457,8 +499,9 @@ TEST(Szene, AlteSzeneOhneKoerper) {
     ASSERT_EQ(s.AnzahlLichter(), 2);
     EXPECT_STREQ(s.lichter->name, "Lampe 1");
     EXPECT_STREQ(s.lichter->Naechster()->name, "Lampe 2");
-    EXPECT_EQ(s.lichter->an, 1);
-    EXPECT_EQ(s.lichter->GetLichtposition().b, 20.0);
+    ASSERT_EQ(s.lichter->GetTyp(), kTypLicht);
+    EXPECT_EQ(static_cast<TLichtquelle*>(s.lichter)->an, 1);
+    EXPECT_EQ(static_cast<TLichtquelle*>(s.lichter)->GetLichtposition().b, 20.0);
     EXPECT_EQ(s.welt.hintergrundfarbe.b, 0.2);
     EXPECT_EQ(s.bildAnzahl, 15);
 

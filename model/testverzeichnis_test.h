@@ -2,6 +2,7 @@
 // Test helpers for the file formats: a temporary directory that is removed with its files at
 // the end of the test, and whole-file reads and writes.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,15 @@ public:
 
     std::string Datei(const std::string& name) const { return pfad_ + "/" + name; }
     const std::string& Pfad() const { return pfad_; }
+    // The names of the files in the directory, sorted.
+    std::vector<std::string> Dateien() const {
+        std::vector<std::string> namen;
+        std::error_code fehler;
+        for (const auto& e : std::filesystem::directory_iterator(pfad_, fehler))
+            namen.push_back(e.path().filename().string());
+        std::sort(namen.begin(), namen.end());
+        return namen;
+    }
 
 private:
     std::string pfad_;

@@ -54,7 +54,12 @@ void TWelt::KopiereFarbe(const TWelt& andere) {
 
 void TWelt::LoadHintergrundbild(TWindowsObject* eltern, int16_t bildBreite, int16_t bildHoehe,
                                 const char* verzeichnis) {
-    if (!mappingKanal.aktiv || mapping.bitmap) return;
+    if (!mappingKanal.aktiv) return;
+    if (mapping.bitmap) {
+        // Loaded by an earlier render: laid out again for this picture size.
+        LegeHintergrundbildAus(bildBreite, bildHoehe);
+        return;
+    }
 
     int16_t b = 0, h = 0, t = 0, ok = 0;
     auto* bild = new TBitmapDatei(mapping.bitmapName, "r", b, h, t, ok);
@@ -90,6 +95,11 @@ void TWelt::LoadHintergrundbild(TWindowsObject* eltern, int16_t bildBreite, int1
     }
 
     mapping.bitmap = bild;
+    LegeHintergrundbildAus(bildBreite, bildHoehe);
+}
+
+void TWelt::LegeHintergrundbildAus(int16_t bildBreite, int16_t bildHoehe) {
+    const int16_t b = mapping.bitmap->Breite(), h = mapping.bitmap->Hoehe();
     mapping.vektor1.a = bildBreite;
     mapping.vektor1.b = bildHoehe;
     if (mapping.verhaeltnistreu && bildBreite > 0 && h > 0) {

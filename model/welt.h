@@ -39,6 +39,10 @@ public:
     // (with a parent window) and the mapping is switched off.
     virtual void LoadHintergrundbild(TWindowsObject* eltern, int16_t bildBreite, int16_t bildHoehe,
                                      const char* verzeichnis);
+
+private:
+    // Fits the loaded bitmap to a picture of this size (tiling y with keep-aspect).
+    void LegeHintergrundbildAus(int16_t bildBreite, int16_t bildHoehe);
 };
 
 // The air refraction index of a scene.

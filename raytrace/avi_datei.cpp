@@ -134,6 +134,14 @@ int16_t TAviDatei::SchreibeDIB(HGLOBAL dib, int32_t n) {
     BITMAPINFOHEADER kopf;
     std::memcpy(&kopf, p, sizeof kopf);
     const DWORD formatGroesse = kopf.biSize + 4 * kopf.biClrUsed;
+    // The first frame fixes the stream's format: the renderer's frames are 24-bit pictures
+    // whatever depth the writer was opened for.
+    const int bits = kopf.biBitCount;
+    if (!formatWritten && bits != Bittiefe() &&
+        (bits == 8 || bits == 16 || bits == 24 || bits == 32)) {
+        bitsPerPixel = static_cast<int16_t>(bits);
+        planes = 1;
+    }
     // Every frame has the stream's size and bit count.
     int16_t ok = kopf.biWidth == width && kopf.biHeight == height &&
                  kopf.biBitCount == Bittiefe() &&

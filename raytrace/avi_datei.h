@@ -36,7 +36,8 @@ public:
     // frees the frame bitmap. 1 on success; 0 without a frame bitmap or when the write fails
     // (the frame bitmap then stays selected).
     int16_t SchreibeBildAusDC(HDC dc, int32_t n);
-    // Writes a BMP file as frame n; its size and bit count must be the writer's. 1 or 0.
+    // Writes a BMP file as frame n; its size must be the writer's, and its bit count too once
+    // the first frame has fixed the stream's format (the first frame's bit count wins). 1 or 0.
     int16_t SchreibeBildAusDatei(const char* pfad, int32_t n);
 
     // The frame bit count (bitsPerPixel * planes).

@@ -214,6 +214,25 @@ TEST_F(AviTest, EightBitFramesStartingAtALaterPosition) {
     EXPECT_EQ(PacketZeiten(avi), (std::vector<std::string>{"5", "6", "7"}));
 }
 
+TEST_F(AviTest, AWriterOpenedForEightBitsTakesTheTwentyFourBitFramesOfARender) {
+    // The renderer opens its animation for 8 bits when the options ask for them, but every
+    // frame job renders 24 bits: the first frame fixes the stream's format.
+    const std::string avi = Datei("acht.avi");
+    {
+        TAviDatei film(avi.c_str(), 64, 48, 8, 1, nullptr);
+        ASSERT_EQ(film.IstOffen(), 1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(film.SchreibeBildAusDatei(Bild("f.bmp", 64, 48, 24, i).c_str(), i), 1) << i;
+        EXPECT_EQ(film.Bittiefe(), 24);
+        // Once fixed, the format stays.
+        EXPECT_EQ(film.SchreibeBildAusDatei(Bild("g.bmp", 64, 48, 8, 0).c_str(), 4), 0);
+    }
+    if (!FfprobeDa()) GTEST_SKIP() << "ffprobe is not installed";
+    auto werte = Probe(avi);
+    EXPECT_EQ(werte["width"], "64");
+    EXPECT_EQ(werte["nb_read_frames"], "4");
+}
+
 TEST_F(AviTest, WriterRefusesSizesAndBitCountsItCannotTake) {
     struct Fall {
         int breite, hoehe, bits, ebenen;

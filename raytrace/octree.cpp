@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/netz.h"
 #include "model/netzkoerper.h"
@@ -29,14 +30,12 @@ struct TOctree::Kandidat {
     double max[3];
 };
 
-int16_t TOctreeEintrag::Schnitt(const TStrahl& strahl, TTreffer& treffer) const {
+int16_t TOctreeEintrag::Schnitt(const TStrahl& strahl, double& t, TVektor& punkt) const {
     const TVektor& o = strahl.start;
     const TVektor& d = strahl.direction;
     const double den = d.a * normal.a + d.b * normal.b + d.c * normal.c;
     if (!(std::fabs(den) > kEps)) return 0;
-    const double t =
-        ((p0.a - o.a) * normal.a + (p0.b - o.b) * normal.b + (p0.c - o.c) * normal.c) / den;
-    treffer.distance = t;
+    t = ((p0.a - o.a) * normal.a + (p0.b - o.b) * normal.b + (p0.c - o.c) * normal.c) / den;
     if (!(t > kEps)) return 0;
     const TVektor h(o.a + d.a * t, o.b + d.b * t, o.c + d.c * t);
     if (ebene < 0) return 0;
@@ -46,10 +45,17 @@ int16_t TOctreeEintrag::Schnitt(const TStrahl& strahl, TTreffer& treffer) const 
     const double alpha = (qp * e2q - qq * e2p) / det;
     const double beta = (e1p * qq - e1q * qp) / det;
     if (alpha >= 0.0 && alpha <= 1.0 && beta >= 0.0 && beta <= 1.0 && alpha + beta <= 1.0) {
-        treffer.point = h;
+        punkt = h;
         return 1;
     }
     return 0;
+}
+
+int16_t TOctreeEintrag::Schnitt(const TStrahl& strahl, TTreffer& treffer) const {
+    const TVektor& d = strahl.direction;
+    const double den = d.a * normal.a + d.b * normal.b + d.c * normal.c;
+    if (!(std::fabs(den) > kEps)) return 0;
+    return Schnitt(strahl, treffer.distance, treffer.point);
 }
 
 TOctreeKnoten::~TOctreeKnoten() {
@@ -149,6 +155,17 @@ void TOctree::Aufbauen() {
         if (!ueberlauf_ || tiefe_ == 1 || abortFlag) break;
         delete root;
         root = nullptr;
+    }
+    if (root && !abortFlag) {
+        randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
+                               std::fabs(hi.b), std::fabs(hi.c)});
+        randAbsolut_ = 1e-8 * (1.0 + randSkala_);
+        BaueHierarchien(alle);
+        for (int i = 0; i < 3; ++i) {
+            root->bereichMin[i] = -std::numeric_limits<double>::infinity();
+            root->bereichMax[i] = std::numeric_limits<double>::infinity();
+        }
+        SetzeBereiche(root);
     }
     smallestCell /= 2.0;
     scene->octree = this;
@@ -289,6 +306,24 @@ int16_t TOctree::DreieckImQuader(const TNetzDreieck& dreieck, const double box[6
     return 0;
 }
 
+void TOctree::SetzeBereiche(TOctreeKnoten* zelle) {
+    if (zelle->leaf) return;
+    const double c[3] = {zelle->centre.a, zelle->centre.b, zelle->centre.c};
+    for (int i = 0; i < 8; ++i) {
+        TOctreeKnoten* k = zelle->children[i];
+        if (!k) continue;
+        k->parent = zelle;
+        // The lower half of an axis takes p <= centre, the upper p > centre; bit 0 chooses the
+        // upper half in x, bits 1 and 2 the lower halves in y and z.
+        const bool oben[3] = {(i & 1) != 0, (i & 2) == 0, (i & 4) == 0};
+        for (int a = 0; a < 3; ++a) {
+            k->bereichMin[a] = oben[a] ? c[a] : zelle->bereichMin[a];
+            k->bereichMax[a] = oben[a] ? zelle->bereichMax[a] : c[a];
+        }
+        SetzeBereiche(k);
+    }
+}
+
 TOctreeKnoten* TOctree::FindeZelle(TOctreeKnoten* zelle, const TVektor& p) const {
     while (zelle && !zelle->leaf) {
         int i = (p.a > zelle->centre.a ? 1 : 0) | (p.b <= zelle->centre.b ? 2 : 0) |
@@ -354,7 +389,10 @@ TOctreeKnoten* TOctree::NaechsteZelle(TOctreeKnoten* zelle, TStrahl& strahl) con
     for (int f = 0; f < 6; ++f) {
         const int i = f / 2;
         if (!(std::fabs(dd[i]) > kEps)) continue;
-        t[f] = (flaechen[f] - oo[i]) / dd[i];
+        // A face the ray moves away from gives t <= 0: no candidate, no division needed.
+        const double abstand = flaechen[f] - oo[i];
+        if (!(abstand > 0.0 ? dd[i] > 0.0 : abstand < 0.0 && dd[i] < 0.0)) continue;
+        t[f] = abstand / dd[i];
         if (!(t[f] > kEps)) continue;
         kandidat[f] = true;
         if (!irgendeiner || t[f] < tmin) tmin = t[f];
@@ -372,9 +410,292 @@ TOctreeKnoten* TOctree::NaechsteZelle(TOctreeKnoten* zelle, TStrahl& strahl) con
             if (!kandidat[f] || std::fabs(t[f] - tmin) > kEps) continue;
             p[f / 2] += (f % 2) ? schub : -schub;
         }
-        TOctreeKnoten* naechste = FindeZelle(root, TVektor(p[0], p[1], p[2]));
+        // The descent from the root passes the lowest cell above this one that holds the
+        // point: it starts there.
+        TOctreeKnoten* von = zelle;
+        while (von != root &&
+               !(von->parent && p[0] > von->bereichMin[0] && p[0] <= von->bereichMax[0] &&
+                 p[1] > von->bereichMin[1] && p[1] <= von->bereichMax[1] &&
+                 p[2] > von->bereichMin[2] && p[2] <= von->bereichMax[2]))
+            von = von->parent ? von->parent : root;
+        TOctreeKnoten* naechste = FindeZelle(von, TVektor(p[0], p[1], p[2]));
         if (naechste != zelle) return naechste;
         schub = schub > 0.0 ? schub * 2.0 : kEps;
     }
     return nullptr;
+}
+
+// ---- Hierarchies over the triangles of large leaves ------------------------------------------
+
+namespace {
+
+// Leaves with more triangles get a hierarchy; its leaves hold at most kBvhBlatt triangles.
+constexpr uint32_t kBvhAb = 8;
+constexpr uint32_t kBvhBlatt = 4;
+constexpr double kMaschinenEps = 1.1102230246251565e-16;
+
+} // namespace
+
+// The state of one search in a leaf: the ray, prepared for the box tests, and the best hit.
+struct TBlattSuche {
+    const TStrahl* strahl;
+    double o[3], inv[3];
+    bool parallel[3];
+    double t0, t1; // where the ray may meet a hit point inside the leaf's box
+    // Nearest hit: its entry, ray parameter, point and place in the leaf's list.
+    const TOctreeEintrag* bester = nullptr;
+    double t = 0.0;
+    TVektor punkt;
+    uint32_t rang = 0;
+    // Shadow rays: the distance of the light; a hit beyond it was seen.
+    double grenze = 0.0;
+    bool fern = false;
+    bool irgendeiner = false; // any hit at all ends the search
+};
+
+namespace {
+
+void BereiteVor(TBlattSuche& s, const TStrahl& strahl) {
+    s.strahl = &strahl;
+    const double o[3] = {strahl.start.a, strahl.start.b, strahl.start.c};
+    const double d[3] = {strahl.direction.a, strahl.direction.b, strahl.direction.c};
+    for (int i = 0; i < 3; ++i) {
+        s.o[i] = o[i];
+        s.parallel[i] = d[i] == 0.0;
+        s.inv[i] = s.parallel[i] ? 0.0 : 1.0 / d[i];
+    }
+}
+
+// The part [t0, t1] of the ray's interval inside the box; false when there is none.
+template <typename T>
+inline bool Quaderstrecke(const TBlattSuche& s, const T mn[3], const T mx[3], double& t0,
+                          double& t1) {
+    for (int i = 0; i < 3; ++i) {
+        if (s.parallel[i]) {
+            if (s.o[i] < mn[i] || s.o[i] > mx[i]) return false;
+            continue;
+        }
+        double a = (mn[i] - s.o[i]) * s.inv[i], b = (mx[i] - s.o[i]) * s.inv[i];
+        if (a > b) std::swap(a, b);
+        if (a > t0) t0 = a;
+        if (b < t1) t1 = b;
+    }
+    return t0 <= t1;
+}
+
+inline bool ImQuader(const TOctreeKnoten& z, const TVektor& p) {
+    return p.a + kEps >= z.xmin && p.a - kEps <= z.xmax && p.b + kEps >= z.ymin &&
+           p.b - kEps <= z.ymax && p.c + kEps >= z.zmin && p.c - kEps <= z.zmax;
+}
+
+// The ray's interval inside the leaf's box as widened for the hit points, with the rounding
+// allowance; false when the ray misses it.
+bool ZellStrecke(TBlattSuche& s, const TOctreeKnoten& z, double rand) {
+    const double w = kEps + rand;
+    const double mn[3] = {z.xmin - w, z.ymin - w, z.zmin - w};
+    const double mx[3] = {z.xmax + w, z.ymax + w, z.zmax + w};
+    s.t0 = 0.0;
+    s.t1 = std::numeric_limits<double>::infinity();
+    return Quaderstrecke(s, mn, mx, s.t0, s.t1);
+}
+
+} // namespace
+
+void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
+    bvhKnoten_.clear();
+    bvhDreiecke_.clear();
+    std::vector<TOctreeKnoten*> stapel;
+    if (root) stapel.push_back(root);
+    std::vector<TBlattBvhDreieck> dreiecke;
+    while (!stapel.empty()) {
+        TOctreeKnoten* z = stapel.back();
+        stapel.pop_back();
+        if (!z->leaf) {
+            for (TOctreeKnoten* k : z->children)
+                if (k) stapel.push_back(k);
+            continue;
+        }
+        z->bvh = UINT32_MAX;
+        if (z->anzahl <= kBvhAb) continue;
+        // Triangles that cannot be hit stay out.
+        dreiecke.clear();
+        const uint32_t* nummern = Eintraege(*z);
+        for (uint32_t i = 0; i < z->anzahl; ++i)
+            if (eintraege_[nummern[i]].ebene >= 0) dreiecke.push_back({nummern[i], i});
+        if (dreiecke.empty()) continue;
+        const uint32_t anfang = static_cast<uint32_t>(bvhDreiecke_.size());
+        bvhDreiecke_.insert(bvhDreiecke_.end(), dreiecke.begin(), dreiecke.end());
+        z->bvh = BaueHierarchie(anfang, static_cast<uint32_t>(dreiecke.size()), alle);
+    }
+}
+
+uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
+                                 const std::vector<Kandidat>& alle) {
+    TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
+    const uint32_t knoten = static_cast<uint32_t>(bvhKnoten_.size());
+    bvhKnoten_.emplace_back();
+    TBlattBvhKnoten k;
+    double kmin[3], kmax[3];
+    for (int i = 0; i < 3; ++i) {
+        kmin[i] = std::numeric_limits<double>::infinity();
+        kmax[i] = -std::numeric_limits<double>::infinity();
+    }
+    double cmin[3], cmax[3];
+    for (int i = 0; i < 3; ++i) {
+        cmin[i] = std::numeric_limits<double>::infinity();
+        cmax[i] = -std::numeric_limits<double>::infinity();
+    }
+    for (uint32_t j = 0; j < anzahl; ++j) {
+        const Kandidat& kd = alle[dreiecke[j].nummer];
+        const TOctreeEintrag& e = eintraege_[dreiecke[j].nummer];
+        // Where the test can report a hit: the corners' box, widened by the rounding of the
+        // barycentric test (large for slivers, whose determinant is small).
+        const double l = std::fabs(e.e1p) + std::fabs(e.e1q) + std::fabs(e.e2p) + std::fabs(e.e2q);
+        const double rand =
+            randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.det);
+        for (int i = 0; i < 3; ++i) {
+            kmin[i] = std::min(kmin[i], kd.min[i] - rand);
+            kmax[i] = std::max(kmax[i], kd.max[i] + rand);
+            const double c = kd.min[i] + kd.max[i];
+            cmin[i] = std::min(cmin[i], c);
+            cmax[i] = std::max(cmax[i], c);
+        }
+    }
+    // The box in single precision, rounded outwards.
+    for (int i = 0; i < 3; ++i) {
+        const double lo = kmin[i], hi = kmax[i];
+        float f = static_cast<float>(lo);
+        if (!(f <= lo)) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+        k.min[i] = f;
+        f = static_cast<float>(hi);
+        if (!(f >= hi)) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        k.max[i] = f;
+    }
+    if (anzahl <= kBvhBlatt) {
+        k.index = anfang;
+        k.anzahl = static_cast<uint16_t>(anzahl);
+        bvhKnoten_[knoten] = k;
+        return knoten;
+    }
+    // Split at the median of the triangles' centres along the longest axis of the centres.
+    int achse = 0;
+    for (int i = 1; i < 3; ++i)
+        if (cmax[i] - cmin[i] > cmax[achse] - cmin[achse]) achse = i;
+    const uint32_t mitte = anzahl / 2;
+    std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,
+                     [&](const TBlattBvhDreieck& a, const TBlattBvhDreieck& b) {
+                         const Kandidat& ka = alle[a.nummer];
+                         const Kandidat& kb = alle[b.nummer];
+                         return ka.min[achse] + ka.max[achse] < kb.min[achse] + kb.max[achse];
+                     });
+    k.achse = static_cast<uint8_t>(achse);
+    BaueHierarchie(anfang, mitte, alle);
+    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, alle);
+    bvhKnoten_[knoten] = k;
+    return knoten;
+}
+
+template <bool kSchatten>
+void TOctree::DurchlaufeHierarchie(const TOctreeKnoten& zelle, const TStrahl& strahl,
+                                   TBlattSuche& s) const {
+    uint32_t stapel[64];
+    int oben = 0;
+    stapel[oben++] = zelle.bvh;
+    const bool rueckwaerts[3] = {s.inv[0] < 0.0, s.inv[1] < 0.0, s.inv[2] < 0.0};
+    while (oben > 0) {
+        const TBlattBvhKnoten& k = bvhKnoten_[stapel[--oben]];
+        double t0 = s.t0, t1 = kSchatten ? s.t1 : (s.bester ? std::min(s.t1, s.t) : s.t1);
+        if (!Quaderstrecke(s, k.min, k.max, t0, t1)) continue;
+        if (k.anzahl == 0) {
+            // Nearer child last on the stack, so it is searched first.
+            const uint32_t erstes = static_cast<uint32_t>(&k - bvhKnoten_.data()) + 1;
+            if (oben + 2 > 64) continue; // cannot happen: the hierarchy is balanced
+            if (rueckwaerts[k.achse]) {
+                stapel[oben++] = erstes;
+                stapel[oben++] = k.index;
+            } else {
+                stapel[oben++] = k.index;
+                stapel[oben++] = erstes;
+            }
+            continue;
+        }
+        for (uint32_t j = k.index; j < k.index + k.anzahl; ++j) {
+            const TBlattBvhDreieck& bd = bvhDreiecke_[j];
+            const TOctreeEintrag& e = eintraege_[bd.nummer];
+            double t;
+            TVektor h;
+            if (!e.Schnitt(strahl, t, h) || !ImQuader(zelle, h)) continue;
+            if (kSchatten) {
+                if (t < s.grenze) {
+                    s.bester = &e;
+                    return;
+                }
+                s.fern = true;
+                if (s.irgendeiner) return;
+            } else if (!s.bester || t < s.t || (t == s.t && bd.rang < s.rang)) {
+                s.bester = &e;
+                s.t = t;
+                s.punkt = h;
+                s.rang = bd.rang;
+            }
+        }
+    }
+}
+
+const TOctreeEintrag* TOctree::Treffer(const TOctreeKnoten& zelle, const TStrahl& strahl, double& t,
+                                       TVektor& punkt) const {
+    TBlattSuche s;
+    if (zelle.bvh == UINT32_MAX) {
+        // The list in order; the first of equal distances stays.
+        const uint32_t* nummern = Eintraege(zelle);
+        for (uint32_t i = 0; i < zelle.anzahl; ++i) {
+            const TOctreeEintrag& e = eintraege_[nummern[i]];
+            double ti;
+            TVektor h;
+            if (!e.Schnitt(strahl, ti, h) || !ImQuader(zelle, h)) continue;
+            if (!s.bester || s.t > ti) {
+                s.bester = &e;
+                s.t = ti;
+                s.punkt = h;
+            }
+        }
+    } else {
+        BereiteVor(s, strahl);
+        if (!ZellStrecke(s, zelle, randAbsolut_)) return nullptr;
+        DurchlaufeHierarchie<false>(zelle, strahl, s);
+    }
+    if (s.bester) {
+        t = s.t;
+        punkt = s.punkt;
+    }
+    return s.bester;
+}
+
+int16_t TOctree::Blockiert(const TOctreeKnoten& zelle, const TStrahl& strahl, double grenze) const {
+    TBlattSuche s;
+    s.grenze = grenze;
+    if (zelle.bvh == UINT32_MAX) {
+        const uint32_t* nummern = Eintraege(zelle);
+        for (uint32_t i = 0; i < zelle.anzahl; ++i) {
+            const TOctreeEintrag& e = eintraege_[nummern[i]];
+            double t;
+            TVektor h;
+            if (!e.Schnitt(strahl, t, h) || !ImQuader(zelle, h)) continue;
+            if (t < grenze) return 2;
+            s.fern = true;
+        }
+        return s.fern ? 1 : 0;
+    }
+    BereiteVor(s, strahl);
+    if (!ZellStrecke(s, zelle, randAbsolut_)) return 0;
+    // Hits nearer than the light first; then whether there is any hit at all.
+    const double ende = s.t1;
+    s.t1 = std::min(ende, grenze + grenze * 1e-9 + randAbsolut_);
+    DurchlaufeHierarchie<true>(zelle, strahl, s);
+    if (s.bester) return 2;
+    if (s.fern) return 1;
+    s.t1 = ende;
+    s.irgendeiner = true;
+    DurchlaufeHierarchie<true>(zelle, strahl, s);
+    return s.fern ? 1 : 0;
 }

@@ -31,6 +31,26 @@ struct TOctreeEintrag {
 
     // The ray/triangle test with the same arithmetic as DreieckSchnitt.
     int16_t Schnitt(const TStrahl& strahl, TTreffer& treffer) const;
+    // The same test giving the ray parameter and the hit point.
+    int16_t Schnitt(const TStrahl& strahl, double& t, TVektor& punkt) const;
+};
+
+// A node of the bounding-volume hierarchy over the triangles of a large leaf. Its box holds
+// every point at which the ray/triangle test can report a hit of its triangles.
+struct TBlattBvhKnoten {
+    float min[3], max[3]; // rounded outwards
+    // Inner node: the second child (the first follows the node); leaf: the first of anzahl
+    // slots of the hierarchy's triangle store.
+    uint32_t index = 0;
+    uint16_t anzahl = 0;
+    uint8_t achse = 0; // split axis of an inner node
+};
+
+// A triangle of a leaf's hierarchy: its number and its place in the leaf's list (which decides
+// between hits at the same distance).
+struct TBlattBvhDreieck {
+    uint32_t nummer;
+    uint32_t rang;
 };
 
 // A cell. Child index: bit 0 the upper half in x, bit 1 the lower half in y, bit 2 the lower
@@ -43,7 +63,14 @@ struct TOctreeKnoten {
     // The triangles of a leaf: anzahl indices of the octree's index store from erster on.
     uint32_t erster = 0;
     uint32_t anzahl = 0;
+    // The root of the leaf's hierarchy in the octree's node store, UINT32_MAX when the
+    // leaf's list is tested as it stands.
+    uint32_t bvh = UINT32_MAX;
     TOctreeKnoten* children[8] = {};
+    // The cell above, and the points whose descent from the root passes this cell:
+    // bereichMin < p <= bereichMax on every axis (unbounded at the root's sides).
+    TOctreeKnoten* parent = nullptr;
+    double bereichMin[3] = {}, bereichMax[3] = {};
 
     ~TOctreeKnoten();
 };
@@ -71,6 +98,15 @@ public:
     TOctreeKnoten* NaechsteZelle(TOctreeKnoten* zelle, TStrahl& strahl) const;
     // The leaf below the cell that holds the point, or nullptr.
     TOctreeKnoten* FindeZelle(TOctreeKnoten* zelle, const TVektor& p) const;
+
+    // The nearest hit of the ray among the leaf's triangles whose hit point lies in the leaf's
+    // box widened by 1e-5: the entry, its ray parameter and point, or nullptr. The same hit as
+    // testing the leaf's list in order, the first of equal distances winning.
+    const TOctreeEintrag* Treffer(const TOctreeKnoten& zelle, const TStrahl& strahl, double& t,
+                                  TVektor& punkt) const;
+    // For shadow rays: 2 when the leaf has such a hit nearer than grenze, 1 when it has hits
+    // but none nearer, 0 when it has none.
+    int16_t Blockiert(const TOctreeKnoten& zelle, const TStrahl& strahl, double grenze) const;
 
     TOctreeKnoten* Wurzel() const { return root; }
     // The triangle numbers of a leaf, in the order in which they were found.
@@ -103,8 +139,20 @@ private:
     TOctreeKnoten* Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
                               int16_t tiefe, const std::vector<Kandidat>& eltern);
 
+    void BaueHierarchien(const std::vector<Kandidat>& alle);
+    static void SetzeBereiche(TOctreeKnoten* zelle);
+    uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle);
+    template <bool kSchatten>
+    void DurchlaufeHierarchie(const TOctreeKnoten& zelle, const TStrahl& strahl,
+                              struct TBlattSuche& suche) const;
+
     std::vector<TOctreeEintrag> eintraege_; // one per triangle of the scene
-    std::vector<uint32_t> indizes_;         // the leaves' lists
+    std::vector<TBlattBvhKnoten> bvhKnoten_;
+    std::vector<TBlattBvhDreieck> bvhDreiecke_;
+    // Rounding allowance of the hierarchies' boxes: absolute, and the scene's coordinate scale.
+    double randAbsolut_ = 0.0;
+    double randSkala_ = 0.0;
+    std::vector<uint32_t> indizes_; // the leaves' lists
     int32_t zellen_ = 0;
     int16_t tiefe_ = 0;
     bool ueberlauf_ = false;

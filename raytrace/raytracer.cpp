@@ -1,11 +1,18 @@
 #include "raytrace/raytracer.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "model/bitmap_datei.h"
 #include "model/material.h"
@@ -25,22 +32,53 @@ bool Existiert(const char* pfad) {
     return ::stat(pfad, &st) == 0 || errno != ENOENT;
 }
 
-// "tmp00001" + the extension of vorlage in its directory, counting up while the name is taken.
-bool FreierTemporaername(const char* vorlage, char* pfad) {
+// The n-th temporary name beside vorlage: "tmp0000n" + its extension; false when too long.
+bool Temporaername(const char* vorlage, int n, char* pfad) {
     char laufwerk[MAXDRIVE] = "", dir[MAXDIR] = "", ext[MAXEXT] = "";
     fnsplit(vorlage, laufwerk, dir, nullptr, ext);
+    char name[16];
+    crt_snprintf(name, sizeof(name), "tmp%05d", n);
+    char kandidat[MAXPATH];
+    fnmerge(kandidat, laufwerk, dir, name, ext);
+    if (std::strlen(kandidat) >= 255) return false;
+    std::strcpy(pfad, kandidat);
+    return true;
+}
+
+// The first temporary name that no file has yet (what the job will most likely take).
+bool FreierTemporaername(const char* vorlage, char* pfad) {
     for (int n = 1; n <= 99999; ++n) {
-        char name[16];
-        crt_snprintf(name, sizeof(name), "tmp%05d", n);
         char kandidat[MAXPATH];
-        fnmerge(kandidat, laufwerk, dir, name, ext);
-        if (std::strlen(kandidat) >= 255) return false;
+        if (!Temporaername(vorlage, n, kandidat)) return false;
         if (!Existiert(kandidat)) {
             std::strcpy(pfad, kandidat);
             return true;
         }
     }
     return false;
+}
+
+// Takes a temporary name by creating its file exclusively, the next number while one exists,
+// so that two jobs writing into one folder never share a file.
+bool NimmTemporaerdatei(const char* vorlage, char* pfad) {
+    for (int n = 1; n <= 99999; ++n) {
+        char kandidat[MAXPATH];
+        if (!Temporaername(vorlage, n, kandidat)) return false;
+        const int fd = ::open(kandidat, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            std::strcpy(pfad, kandidat);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Gives the new file the mode of the file it is about to replace.
+void UebernimmModus(const char* neu, const char* alt) {
+    struct stat st;
+    if (::stat(alt, &st) == 0 && S_ISREG(st.st_mode)) ::chmod(neu, st.st_mode & 07777);
 }
 
 // The mappings a preparation loads: texture and bump bitmaps need Texturing on and their
@@ -185,9 +223,9 @@ void TRaytracer::Vorbereiten(int16_t& ok) {
                                                             : options->resolutionX;
 
     int16_t b = options->resolutionX, h = options->resolutionY, tiefe = 24, geoeffnet = 0;
-    if (tempPath[0]) {
-        output = new TBitmapDatei(tempPath, "w", b, h, tiefe, geoeffnet);
+    if (outputPath[0] && NimmTemporaerdatei(outputPath, tempPath)) {
         tempErzeugt_ = 1;
+        output = new TBitmapDatei(tempPath, "w", b, h, tiefe, geoeffnet);
     }
     if (!geoeffnet) {
         ok = 0;
@@ -198,6 +236,89 @@ void TRaytracer::Vorbereiten(int16_t& ok) {
     ZeigeFortschritt(0);
 }
 
+int16_t TRaytracer::Faeden() const {
+    if (faeden_ > 0) return faeden_;
+    const unsigned kerne = std::thread::hardware_concurrency();
+    return static_cast<int16_t>(kerne == 0 ? 1 : kerne > 256 ? 256 : kerne);
+}
+
+void TRaytracer::Pixel(int16_t spalte, int16_t zeile, uint8_t rgb[3]) {
+    const TKamera& kamera = scene->kamera;
+    TTreffer treffer;
+    treffer.Reset();
+    treffer.column = spalte;
+    treffer.row = zeile;
+    treffer.imageX = static_cast<int16_t>(spalte + halfWidth);
+    treffer.imageY = static_cast<int16_t>(zeile + halfHeight);
+    TStrahl strahl;
+    strahl.start = planeOrigin + kamera.pixelSchrittX * kamera.pixelSkalaX * spalte +
+                   kamera.pixelSchrittY * kamera.pixelSkalaY * zeile;
+    strahl.direction = strahl.start - kamera.GetKameraposition();
+    strahl.medium = nullptr;
+    strahl.inAir = 1;
+    StrahlVerfolgen(scene, strahl, treffer);
+    TVektor f = treffer.colour;
+    if (options->colour == 0) {
+        float g = static_cast<float>((f.a + f.b + f.c) / 3.0);
+        f = TVektor(g, g, g);
+    }
+    rgb[0] = FarbByte(f.a);
+    rgb[1] = FarbByte(f.b);
+    rgb[2] = FarbByte(f.c);
+}
+
+namespace {
+
+// The rows of a picture traced on worker threads, each row handed to the job's thread when
+// it is complete, so that the job writes the pixels in their order.
+class TZeilenArbeit {
+public:
+    TZeilenArbeit(int zeilen, int breite) : bytes_(size_t(zeilen) * breite * 3), fertig_(zeilen) {
+        breite_ = breite;
+    }
+    ~TZeilenArbeit() { Beende(); }
+
+    template <typename F> void Starte(int faeden, F rechne) {
+        for (int i = 0; i < faeden; ++i)
+            faeden_.emplace_back([this, rechne] {
+                for (;;) {
+                    const int z = naechste_.fetch_add(1);
+                    if (z >= static_cast<int>(fertig_.size()) || halt_.load()) return;
+                    if (!rechne(z, &bytes_[size_t(z) * breite_ * 3], halt_)) return;
+                    {
+                        std::lock_guard<std::mutex> l(m_);
+                        fertig_[z] = 1;
+                    }
+                    cv_.notify_all();
+                }
+            });
+    }
+    // Waits at most the given time for the row; true when it is complete.
+    bool Warte(int z, std::chrono::milliseconds zeit) {
+        std::unique_lock<std::mutex> l(m_);
+        return cv_.wait_for(l, zeit, [&] { return fertig_[z] != 0; });
+    }
+    const uint8_t* Zeile(int z) const { return &bytes_[size_t(z) * breite_ * 3]; }
+    void Beende() {
+        halt_ = true;
+        for (std::thread& t : faeden_)
+            t.join();
+        faeden_.clear();
+    }
+
+private:
+    int breite_;
+    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> fertig_;
+    std::atomic<int> naechste_{0};
+    std::atomic<bool> halt_{false};
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<std::thread> faeden_;
+};
+
+} // namespace
+
 void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
     ok = 1;
     done = 0;
@@ -206,21 +327,47 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
         ok = 0;
         return;
     }
-    const TKamera& kamera = scene->kamera;
-    const TVektor schrittX = kamera.pixelSchrittX * kamera.pixelSkalaX;
-    const TVektor schrittY = kamera.pixelSchrittY * kamera.pixelSkalaY;
-    const TVektor auge = kamera.GetKameraposition();
     const int resX = options->resolutionX, resY = options->resolutionY;
-    const bool grau = options->colour == 0;
+    const int zeilen = rowEnd + halfHeight, breite = columnEnd + halfWidth;
+
+    // With more than one thread the rows are traced ahead on workers while this thread hands
+    // on messages and writes the finished pixels in order, exactly as it would trace them.
+    const int faeden = std::min<int>(Faeden(), zeilen);
+    std::unique_ptr<TZeilenArbeit> arbeit;
+    std::vector<TFaden> kontexte(faeden > 1 ? faeden : 0);
+    if (faeden > 1) {
+        arbeit = std::make_unique<TZeilenArbeit>(zeilen, breite);
+        for (int i = 0; i < faeden; ++i) {
+            TFaden* k = &kontexte[i];
+            k->job = this;
+            k->tiefe = &k->eigeneTiefe;
+            arbeit->Starte(1, [this, k](int z, uint8_t* rgb, const std::atomic<bool>& halt) {
+                FadenSetzen(k);
+                for (int x = 0; x < columnEnd + halfWidth; ++x) {
+                    if (halt.load(std::memory_order_relaxed)) return false;
+                    Pixel(static_cast<int16_t>(x - halfWidth), static_cast<int16_t>(z - halfHeight),
+                          rgb + 3 * x);
+                }
+                return true;
+            });
+        }
+    }
+    auto beende = [&] {
+        if (!arbeit) return;
+        arbeit->Beende();
+        for (const TFaden& k : kontexte)
+            haupt_.strahlen += k.strahlen;
+        arbeit.reset();
+    };
 
     int zaehler = 0;
-    TTreffer treffer;
-    TStrahl strahl;
     for (row = -halfHeight; row < rowEnd; ++row) {
+        const int zeile = row + halfHeight;
         for (column = -halfWidth; column < columnEnd; ++column) {
             if (pumpMessages) {
                 if (++zaehler >= pumpInterval) {
                     if (abortFlag) {
+                        beende();
                         Aufraeumen();
                         return;
                     }
@@ -228,36 +375,41 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
                     zaehler = 0;
                 }
             }
-            treffer.Reset();
-            treffer.column = column;
-            treffer.row = row;
-            const int x = column + halfWidth, y = row + halfHeight;
-            treffer.imageX = static_cast<int16_t>(x);
-            treffer.imageY = static_cast<int16_t>(y);
-            strahl.start = planeOrigin + schrittX * column + schrittY * row;
-            strahl.direction = strahl.start - auge;
-            strahl.medium = nullptr;
-            strahl.inAir = 1;
-            StrahlVerfolgen(scene, strahl, treffer);
-            TVektor f = treffer.colour;
-            if (grau) {
-                float g = static_cast<float>((f.a + f.b + f.c) / 3.0);
-                f = TVektor(g, g, g);
+            const int x = column + halfWidth, y = zeile;
+            uint8_t eigen[3];
+            const uint8_t* rgb = eigen;
+            if (arbeit) {
+                // While the row is not done, messages are handed on now and then, so that a
+                // Stop is seen.
+                while (column == -halfWidth &&
+                       !arbeit->Warte(zeile, std::chrono::milliseconds(50))) {
+                    if (!pumpMessages) continue;
+                    raytraceNachricht();
+                    if (abortFlag) {
+                        beende();
+                        Aufraeumen();
+                        return;
+                    }
+                }
+                rgb = arbeit->Zeile(zeile) + 3 * x;
+            } else {
+                Pixel(column, row, eigen);
             }
             if (x < resX && y < resY) {
                 int16_t geschrieben = 0;
-                output->SchreibePixel(x, y, FarbByte(f.a), FarbByte(f.b), FarbByte(f.c),
-                                      geschrieben);
+                output->SchreibePixel(x, y, rgb[0], rgb[1], rgb[2], geschrieben);
                 if (!geschrieben) ok = 0;
             }
         }
         if (!ok) {
+            beende();
             Meldung(kTxtSchreibfehler, kRtMeldungStopp);
             Aufraeumen();
             return;
         }
         ZeigeFortschritt(static_cast<int>((row + halfHeight) / 2.0 / halfHeight * 100.0));
     }
+    beende();
 
     // Closing writes back what the file object still caches; a failure there is a write
     // failure too.
@@ -286,10 +438,11 @@ void TRaytracer::BildAbschliessen(int16_t& ok) {
         // when it was written whole.
         char ziel[256] = "";
         bool geschrieben = false;
-        if (FreierTemporaername(outputPath, ziel)) {
+        if (NimmTemporaerdatei(outputPath, ziel)) {
             auto* baum = new TRGBOctree(tempPath, progress);
             geschrieben = baum->SchreibeBitmap(tempPath, ziel) == 1;
             delete baum;
+            UebernimmModus(ziel, outputPath);
             if (geschrieben && std::rename(ziel, outputPath) != 0) geschrieben = false;
             if (!geschrieben) std::remove(ziel);
         }
@@ -301,6 +454,7 @@ void TRaytracer::BildAbschliessen(int16_t& ok) {
         return;
     }
     // The rename replaces a picture already at the target in one step.
+    UebernimmModus(tempPath, outputPath);
     if (std::rename(tempPath, outputPath) != 0 || !Existiert(outputPath)) {
         Meldung(kTxtSchreibfehler, kRtMeldungStopp);
         ok = 0;

@@ -5,6 +5,7 @@
 // of single rays and the texture lookups.
 
 #include <cstdint>
+#include <mutex>
 
 #include "model/strahl.h"
 #include "model/vektor.h"
@@ -62,7 +63,11 @@ public:
     // Number of mapping bitmaps that the preparation loads for the scene and options.
     static int32_t ZaehleMappingBitmaps(TSzene* szene, const TRenderOptionen& optionen);
     // Rays traced so far (primary, secondary and shadow rays).
-    int64_t AnzahlStrahlen() const { return strahlen_; }
+    int64_t AnzahlStrahlen() const { return haupt_.strahlen; }
+    // Threads that trace the pixels: 0 (the default) every core of the machine. The picture
+    // is the same for every number.
+    void SetFaeden(int16_t anzahl) { faeden_ = anzahl < 0 ? 0 : anzahl; }
+    int16_t Faeden() const;
     // Seconds the last octree build took.
     double OctreeSekunden() const { return octreeSekunden_; }
     int32_t OctreeZellen() const { return octreeZellen_; }
@@ -95,7 +100,26 @@ private:
     void BaueTemporaerpfad();
     void GibMappingsFrei();
 
-    int64_t strahlen_ = 0;
+    // What each thread tracing rays keeps of its own: the recursion depth (the job's depth
+    // field on the job's own thread) and the rays it traced. One cache line each, so that
+    // workers do not share one.
+    struct alignas(64) TFaden {
+        const TRaytracer* job = nullptr;
+        int16_t* tiefe = nullptr;
+        int16_t eigeneTiefe = 0;
+        int64_t strahlen = 0;
+    };
+    TFaden& Faden();
+    // Makes f the context of the calling thread (a worker of this job).
+    static void FadenSetzen(TFaden* f);
+    // Whether a shadow ray meets a body nearer than the light.
+    bool Beschattet(const TStrahl& schatten, double abstand);
+    // The colour bytes of the pixel at the centred column and row.
+    void Pixel(int16_t spalte, int16_t zeile, uint8_t rgb[3]);
+
+    TFaden haupt_;
+    int16_t faeden_ = 0;
+    std::mutex bitmapSperre_; // the mapping and background bitmaps read through their cache
     double octreeSekunden_ = 0.0;
     int32_t octreeZellen_ = 0;
     int16_t octreeTiefe_ = 0;

@@ -17,61 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RaytracerTest : ::testing::Test {
-    TestVerzeichnis dir;
-    TSzene szene;
-    TRenderOptionen optionen;
-    DiensteProtokoll protokoll;
-    std::unique_ptr<TRaytracer> job;
-
-    void SetUp() override { OhneLichter(szene); }
-    void TearDown() override { job.reset(); }
-
-    std::string Ziel() const { return dir.Datei("bild.bmp"); }
-
-    TRaytracer& Job(int16_t frame = -1, int16_t pumpe = 0, const std::string& ziel = "") {
-        job = std::make_unique<TRaytracer>(nullptr, &szene, &optionen, 1, pumpe,
-                                           (ziel.empty() ? Ziel() : ziel).c_str(), "", frame);
-        return *job;
-    }
-    TRaytracer& Vorbereitet() {
-        TRaytracer& j = Job();
-        int16_t ok = 0;
-        j.Vorbereiten(ok);
-        EXPECT_EQ(ok, 1);
-        return j;
-    }
-    // The colour seen along one ray of a prepared job.
-    TVektor Farbe(const TVektor& start, const TVektor& richtung) {
-        TTreffer t;
-        TStrahl s;
-        s.start = start;
-        s.direction = richtung;
-        job->StrahlVerfolgen(&szene, s, t);
-        return t.colour;
-    }
-    void Rendere(int16_t& ok, int16_t& done, int16_t frame = -1) {
-        TRaytracer& j = Job(frame);
-        j.Vorbereiten(ok);
-        ASSERT_EQ(ok, 1);
-        j.Zwischenschritt();
-        j.BildBerechnen(ok, done);
-    }
-    // A red glowing wall filling the view of a camera looking down at it.
-    void RoteWand() {
-        TNetz* n = nullptr;
-        BodenQuadrat(szene, 0, 0, 0, 100, &n);
-        Kanal(n, kKanalEigenfarbe, {1, 0, 0});
-        Kamera(szene, {0, 0, 10}, {0, 0, 0});
-    }
-};
-
-void ErwarteFarbe(const TVektor& f, const TVektor& e, double tol = 1e-9) {
-    EXPECT_NEAR(f.a, e.a, tol);
-    EXPECT_NEAR(f.b, e.b, tol);
-    EXPECT_NEAR(f.c, e.c, tol);
-}
-
 TEST(FarbByteTest, TruncatesAndLimits) {
     const std::pair<double, int> faelle[] = {
         {0.0, 0},  {1.0, 255}, {0.999, 254}, {1.5, 255},
@@ -247,6 +192,94 @@ TEST_F(RaytracerTest, BackgroundBitmapIsLaidOverThePictureAndClamped) {
     p = b.Pixel(7, 5);
     EXPECT_EQ(p[0], FarbByte(0.1 + 180 / 255.0));
     EXPECT_EQ(p[1], FarbByte(0.1 + 160 / 255.0));
+}
+
+TEST_F(RaytracerTest, BackgroundBitmapIsLaidOutForEachRender) {
+    // A 3 x 1 bitmap red, green, blue, stretched once over the picture: the left half of the
+    // picture takes column 0 (trunc(2 x / width) = 0), the right half column 1.
+    const std::string bmp = dir.Datei("streifen.bmp");
+    ASSERT_TRUE(SchreibeBmp(bmp, 3, 1, [](int x, int, uint8_t* p) {
+        p[0] = x == 0 ? 255 : 0;
+        p[1] = x == 1 ? 255 : 0;
+        p[2] = x == 2 ? 255 : 0;
+    }));
+    szene.welt.mappingKanal.aktiv = 1;
+    szene.welt.mapping.SetBitmapName(bmp.c_str());
+    // The same loaded scene at two sizes, one after the other.
+    for (int16_t breite : {4, 8}) {
+        SCOPED_TRACE(breite);
+        optionen.SetResolutionX(breite);
+        optionen.SetResolutionY(2);
+        int16_t ok = 0, done = 0;
+        Rendere(ok, done);
+        ASSERT_EQ(done, 1);
+        Bild b;
+        ASSERT_TRUE(LiesBmp(Ziel(), b));
+        for (int x = 0; x < breite; ++x) {
+            const uint8_t* p = b.Pixel(x, 1);
+            EXPECT_EQ(p[0], x < breite / 2 ? 255 : 0) << x;
+            EXPECT_EQ(p[1], x < breite / 2 ? 0 : 255) << x;
+        }
+        job.reset();
+    }
+}
+
+TEST_F(RaytracerTest, TwoJobsInOneFolderBothFinish) {
+    // Both jobs are built and prepared before either renders: each takes a temporary file of
+    // its own and both pictures come out whole and right.
+    RoteWand();
+    optionen.SetResolutionX(6);
+    optionen.SetResolutionY(4);
+    const std::string ziele[2] = {dir.Datei("eins.bmp"), dir.Datei("zwei.bmp")};
+    std::unique_ptr<TRaytracer> jobs[2];
+    for (int i = 0; i < 2; ++i) {
+        jobs[i] = std::make_unique<TRaytracer>(nullptr, &szene, &optionen, 0, 0, ziele[i].c_str(),
+                                               "", -1);
+    }
+    int16_t ok = 0, done = 0;
+    jobs[0]->Vorbereiten(ok);
+    ASSERT_EQ(ok, 1);
+    TOctree* erster = szene.octree;
+    szene.octree = nullptr; // each job keeps its own tree on the scene while it renders
+    jobs[1]->Vorbereiten(ok);
+    ASSERT_EQ(ok, 1);
+    EXPECT_STRNE(jobs[0]->Temporaerpfad(), jobs[1]->Temporaerpfad());
+    jobs[1]->BildBerechnen(ok, done);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(done, 1);
+    szene.octree = erster;
+    jobs[0]->BildBerechnen(ok, done);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(done, 1);
+    for (const std::string& z : ziele) {
+        Bild b;
+        ASSERT_TRUE(LiesBmp(z, b)) << z;
+        ASSERT_EQ(b.breite, 6);
+        for (size_t i = 0; i < b.rgb.size(); i += 3)
+            ASSERT_EQ((std::vector<uint8_t>(&b.rgb[i], &b.rgb[i] + 3)),
+                      (std::vector<uint8_t>{255, 0, 0}));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Pfad()), fs::directory_iterator()), 2);
+}
+
+TEST_F(RaytracerTest, PictureKeepsTheModeOfTheFileItReplaces) {
+    RoteWand();
+    optionen.SetResolutionX(4);
+    optionen.SetResolutionY(2);
+    for (int16_t tiefe : {kFarbtiefe24Bit, kFarbtiefe8Bit}) {
+        SCOPED_TRACE(tiefe);
+        optionen.colourDepth = tiefe;
+        SchreibeDatei(Ziel(), {'a', 'l', 't'});
+        fs::permissions(Ziel(), fs::perms::owner_read | fs::perms::owner_write);
+        int16_t ok = 0, done = 0;
+        Rendere(ok, done);
+        ASSERT_EQ(done, 1);
+        EXPECT_EQ(ok, 1);
+        EXPECT_EQ(fs::status(Ziel()).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_GT(fs::file_size(Ziel()), 54u);
+        job.reset();
+    }
 }
 
 TEST_F(RaytracerTest, OctreeAndBruteForceGiveTheSamePicture) {

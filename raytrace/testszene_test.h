@@ -3,15 +3,21 @@
 // without the default light, a camera aimed at a point, and a recorder for the job's hooks.
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "model/bitmap_datei.h"
 #include "model/material.h"
 #include "model/netz.h"
 #include "model/netzkoerper.h"
 #include "model/szene.h"
+#include "model/testverzeichnis_test.h"
 #include "raytrace/dienste.h"
+#include "raytrace/raytracer.h"
+#include "raytrace/render_optionen.h"
 
 // A material that only shows what a test switches on.
 inline void LeeresMaterial(TMaterial& m) {
@@ -54,7 +60,7 @@ inline TNetzKoerper* Quader(TSzene& s, const TVektor& p, const TVektor& q, TNetz
 }
 
 inline void OhneLichter(TSzene& s) {
-    while (TLichtquelle* l = s.lichter) {
+    while (TKoerper* l = s.lichter) {
         Ausketten(s.lichter, l);
         delete l;
     }
@@ -171,3 +177,59 @@ private:
 };
 
 inline DiensteProtokoll* DiensteProtokoll::aktiv_ = nullptr;
+
+// A scene without lights, options, a job and a folder of its own for every test.
+struct RaytracerTest : ::testing::Test {
+    TestVerzeichnis dir;
+    TSzene szene;
+    TRenderOptionen optionen;
+    DiensteProtokoll protokoll;
+    std::unique_ptr<TRaytracer> job;
+
+    void SetUp() override { OhneLichter(szene); }
+    void TearDown() override { job.reset(); }
+
+    std::string Ziel() const { return dir.Datei("bild.bmp"); }
+
+    TRaytracer& Job(int16_t frame = -1, int16_t pumpe = 0, const std::string& ziel = "") {
+        job = std::make_unique<TRaytracer>(nullptr, &szene, &optionen, 1, pumpe,
+                                           (ziel.empty() ? Ziel() : ziel).c_str(), "", frame);
+        return *job;
+    }
+    TRaytracer& Vorbereitet() {
+        TRaytracer& j = Job();
+        int16_t ok = 0;
+        j.Vorbereiten(ok);
+        EXPECT_EQ(ok, 1);
+        return j;
+    }
+    // The colour seen along one ray of a prepared job.
+    TVektor Farbe(const TVektor& start, const TVektor& richtung) {
+        TTreffer t;
+        TStrahl s;
+        s.start = start;
+        s.direction = richtung;
+        job->StrahlVerfolgen(&szene, s, t);
+        return t.colour;
+    }
+    void Rendere(int16_t& ok, int16_t& done, int16_t frame = -1) {
+        TRaytracer& j = Job(frame);
+        j.Vorbereiten(ok);
+        ASSERT_EQ(ok, 1);
+        j.Zwischenschritt();
+        j.BildBerechnen(ok, done);
+    }
+    // A red glowing wall filling the view of a camera looking down at it.
+    void RoteWand() {
+        TNetz* n = nullptr;
+        BodenQuadrat(szene, 0, 0, 0, 100, &n);
+        Kanal(n, kKanalEigenfarbe, {1, 0, 0});
+        Kamera(szene, {0, 0, 10}, {0, 0, 0});
+    }
+};
+
+inline void ErwarteFarbe(const TVektor& f, const TVektor& e, double tol = 1e-9) {
+    EXPECT_NEAR(f.a, e.a, tol);
+    EXPECT_NEAR(f.b, e.b, tol);
+    EXPECT_NEAR(f.c, e.c, tol);
+}

@@ -20,9 +20,9 @@ double Begrenze1(double x) {
     return x < -1.0 ? -1.0 : x > 1.0 ? 1.0 : x;
 }
 
-// p / e, 0 for an extent of zero (the coordinate then sits in the middle of the bitmap).
+// p / e, 0 for an extent of (almost) zero: the coordinate then sits in the middle of the bitmap.
 double Anteil(double p, double e) {
-    return e != 0.0 ? p / e : 0.0;
+    return std::fabs(e) > kEps ? p / e : 0.0;
 }
 
 // The fractional part in [0, 1); NaN and infinity give 0.
@@ -96,21 +96,24 @@ void TRaytracer::LadeMappingBitmap(int16_t& flag, TMapping& mapping, int16_t& ok
         if (auto* nk = dynamic_cast<TNetzKoerper*>(koerper)) nk->GetGrenzenTransformiert(a, b, f);
         const TVektor e = b - a;
         const int16_t richtung = mapping.system.richtung;
-        // The two extents the direction projects onto.
-        const double e1 = richtung == 2 ? e.b : e.a;
-        const double e2 = richtung == 1 ? e.b : e.c;
+        // The extents u and v divide by (along the direction's first and second axis), and the
+        // one both fall back to where the hit normal lies along their axis.
+        const double eu = richtung == 2 ? e.b : e.a;
+        const double ev = richtung == 1 ? e.b : e.c;
+        const double ersatz = richtung == 2 ? e.a : richtung == 3 ? e.b : e.c;
         if (mapping.verhaeltnistreu) {
-            const double zaehler = richtung == 3 ? e.c : e.b;
-            const double nenner = richtung == 1 ? e.a : richtung == 2 ? e.c : e.a;
-            if (!(std::fabs(zaehler) > kEps && std::fabs(nenner) > kEps)) {
+            // Tiles keep the body's proportions: tilingY / tilingX = (v extent) / (u extent).
+            if (!(std::fabs(eu) > kEps && std::fabs(ev) > kEps)) {
                 SchalteAus(flag, mapping);
                 return;
             }
-            mapping.kachelungY = mapping.kachelungX * (zaehler / nenner);
+            mapping.kachelungY = mapping.kachelungX * (ev / eu);
         }
         mapping.ausdehnung = e;
-        // A body without extent along the projected axes cannot carry the bitmap.
-        if (!(std::fabs(e1) > kEps && std::fabs(e2) > kEps)) SchalteAus(flag, mapping);
+        // Off only where a coordinate has no extent to divide by at all; a flat body (a floor
+        // under an xy projection) is mapped through the fallback.
+        if (!(std::fabs(ersatz) > kEps) && !(std::fabs(eu) > kEps && std::fabs(ev) > kEps))
+            SchalteAus(flag, mapping);
     } else if (mapping.projektion == 2) {
         if (mapping.verhaeltnistreu) mapping.kachelungY = mapping.kachelungX;
     } else if (mapping.projektion == 3) {
@@ -189,6 +192,7 @@ TVektor TRaytracer::TexturFarbe(const TStrahl&, const TTreffer& treffer, const T
 
     uint8_t r = 0, g = 0, b = 0;
     int16_t ok = 0;
+    std::lock_guard<std::mutex> sperre(bitmapSperre_);
     if (bild->Bittiefe() == 8) {
         uint8_t index = 0;
         bild->LiesIndex(x, y, index, ok);

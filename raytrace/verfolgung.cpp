@@ -1,6 +1,7 @@
 // Tracing and shading of single rays.
 
 #include <cmath>
+#include <mutex>
 
 #include "model/lichtquelle.h"
 #include "model/material.h"
@@ -25,15 +26,38 @@ bool UeberGrenze(const TVektor& gewicht, double grenze) {
     return gewicht.a > grenze || gewicht.b > grenze || gewicht.c > grenze;
 }
 
+// Adding it leaves every colour byte as it is.
+bool IstNull(const TVektor& v) {
+    return v.a == 0.0 && v.b == 0.0 && v.c == 0.0;
+}
+
 double Begrenze(double x) {
     return x < 0.0 ? 0.0 : x > 1.0 ? 1.0 : x;
 }
 
 } // namespace
 
+namespace {
+thread_local void* aktuellerFaden = nullptr;
+} // namespace
+
+void TRaytracer::FadenSetzen(TFaden* f) {
+    aktuellerFaden = f;
+}
+
+TRaytracer::TFaden& TRaytracer::Faden() {
+    auto* f = static_cast<TFaden*>(aktuellerFaden);
+    if (f && f->job == this) return *f;
+    haupt_.job = this;
+    haupt_.tiefe = &depth;
+    return haupt_;
+}
+
 void TRaytracer::StrahlVerfolgen(TSzene*, const TStrahl& strahl, TTreffer& treffer) {
+    TFaden& faden = Faden();
+    int16_t& depth = *faden.tiefe;
     ++depth;
-    ++strahlen_;
+    ++faden.strahlen;
     TKoerper* objekt = nullptr;
     NaechsterTreffer(strahl, treffer, objekt);
     const int16_t typ = objekt->GetTypWert();
@@ -49,42 +73,52 @@ void TRaytracer::NaechsterTreffer(const TStrahl& strahl, TTreffer& treffer, TKoe
     TOctree* octree = scene->octree;
     if (octree && octree->root) {
         TStrahl kopie = strahl;
-        TTreffer arbeit = treffer;
         TOctreeKnoten* zelle = octree->ErsteZelle(octree->root, kopie);
         for (int schritt = 0; zelle && schritt < kMaxZellschritte; ++schritt) {
-            const uint32_t* nummern = octree->Eintraege(*zelle);
-            for (uint32_t i = 0; i < zelle->anzahl; ++i) {
-                const TOctreeEintrag* e = &octree->Eintrag(nummern[i]);
-                if (!e->Schnitt(strahl, arbeit)) continue;
-                const TVektor& p = arbeit.point;
-                if (p.a + kEps >= zelle->xmin && p.a - kEps <= zelle->xmax &&
-                    p.b + kEps >= zelle->ymin && p.b - kEps <= zelle->ymax &&
-                    p.c + kEps >= zelle->zmin && p.c - kEps <= zelle->zmax) {
-                    if (!gefunden || treffer.distance > arbeit.distance) {
-                        // The working record is the caller's record with a new distance and
-                        // point.
-                        treffer.distance = arbeit.distance;
-                        treffer.point = arbeit.point;
-                        treffer.body = e->koerper;
-                        treffer.mesh = e->netz;
-                        treffer.triangle = e->dreieck;
-                        gefunden = true;
-                    }
-                    treffer.normalValid = 0;
-                }
+            double t = 0.0;
+            TVektor punkt;
+            if (const TOctreeEintrag* e = octree->Treffer(*zelle, strahl, t, punkt)) {
+                // The caller's record with the distance and point of the nearest hit.
+                treffer.distance = t;
+                treffer.point = punkt;
+                treffer.body = e->koerper;
+                treffer.mesh = e->netz;
+                treffer.triangle = e->dreieck;
+                treffer.normalValid = 0;
+                gefunden = true;
+                break;
             }
-            if (gefunden) break;
             zelle = octree->NaechsteZelle(zelle, kopie);
         }
     }
     objekt = gefunden ? treffer.body : static_cast<TKoerper*>(&scene->welt);
 }
 
+bool TRaytracer::Beschattet(const TStrahl& schatten, double abstand) {
+    TOctree* octree = scene->octree;
+    if (!octree || !octree->root) return false;
+    // Blocked when the first cell with a hit has one nearer than the light.
+    TStrahl kopie = schatten;
+    TOctreeKnoten* zelle = octree->ErsteZelle(octree->root, kopie);
+    for (int schritt = 0; zelle && schritt < kMaxZellschritte; ++schritt) {
+        if (const int16_t b = octree->Blockiert(*zelle, schatten, abstand)) return b == 2;
+        zelle = octree->NaechsteZelle(zelle, kopie);
+    }
+    return false;
+}
+
 void TRaytracer::ObjektFarbe(const TStrahl& strahl, TTreffer& treffer, TKoerper* objekt) {
+    if (objekt == &scene->welt && scene->welt.mapping.bitmap) {
+        std::lock_guard<std::mutex> sperre(bitmapSperre_);
+        treffer.colour = objekt->GetFarbe(strahl, treffer);
+        return;
+    }
     treffer.colour = objekt->GetFarbe(strahl, treffer);
 }
 
 void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* koerper) {
+    TFaden& faden = Faden();
+    const int16_t depth = *faden.tiefe;
     if (!treffer.normalValid) koerper->GetNormale(strahl, treffer);
     const TVektor n = treffer.normal;
     const TVektor h = treffer.point;
@@ -100,14 +134,17 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
             depth < options->maxRecDepth) {
             const double nLuft = scene->brechungsindex.Get();
             const double nKoerper = koerper->GetBrechungszahl(strahl, treffer);
-            const bool verlassen = strahl.medium == koerper && strahl.inAir == 0;
-            const double eta = verlassen ? nKoerper / nLuft : nLuft / nKoerper;
             TVektor l = -d;
             l.Normiere();
-            // Leaving, the normal is turned against the ray so that Snell's law bends the ray
-            // away from it.
+            // The ray leaves the body where it meets a face from behind (the face normal points
+            // out of the body); the medium it came through does not tell, since a ray may enter
+            // the body it has just left (a hollow body, two lenses in one body).
+            const TVektor& aussen = treffer.triangle ? treffer.triangle->normale : n;
+            const bool verlassen = Skalarprodukt(aussen, l) < 0.0;
+            const double eta = verlassen ? nKoerper / nLuft : nLuft / nKoerper;
+            // Snell's law with the normal turned against the ray.
             TVektor nn = n;
-            if (verlassen && Skalarprodukt(nn, l) < 0.0) nn = -nn;
+            if (Skalarprodukt(nn, l) < 0.0) nn = -nn;
             const double c = Skalarprodukt(nn, l);
             const double k = 1.0 - eta * eta * (1.0 - c * c);
             TStrahl neuer;
@@ -118,9 +155,7 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
                 ReflectVector(nn, -d, neuer.direction);
                 neuer.inAir = strahl.inAir;
             } else {
-                double g = eta * c - std::sqrt(k);
-                if (!verlassen && strahl.medium == koerper) g = -g;
-                neuer.direction = nn * g - l * eta;
+                neuer.direction = nn * (eta * c - std::sqrt(k)) - l * eta;
                 neuer.inAir = verlassen ? 1 : 0;
             }
             StrahlVerfolgen(scene, neuer, neu);
@@ -164,9 +199,10 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
         bool texturBekannt = false;
         TVektor tx;
 
-        for (TLichtquelle* licht = scene->lichter; licht;
-             licht = static_cast<TLichtquelle*>(licht->Naechster())) {
-            if (!licht->IstLichtAn()) continue;
+        for (TKoerper* k = scene->lichter; k; k = k->Naechster()) {
+            // A body kept in the light list gives no light.
+            if (k->GetTyp() != kTypLicht || !k->IstLichtAn()) continue;
+            auto* licht = static_cast<TLichtquelle*>(k);
             TVektor ld = licht->GetPosition() - h;
             const double abstand = ld.Laenge();
             if (licht->IstReichweiteAktiv() && abstand > licht->GetReichweite()) continue;
@@ -176,17 +212,7 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
                 cw = cw < -1.0 ? -1.0 : cw > 1.0 ? 1.0 : cw;
                 if (std::acos(cw) > licht->GetLeuchtwinkel()) continue;
             }
-            if (options->shadows) {
-                TStrahl schatten;
-                schatten.start = h;
-                schatten.direction = ld;
-                TTreffer st = treffer;
-                st.Reset();
-                TKoerper* blocker = nullptr;
-                ++strahlen_;
-                NaechsterTreffer(schatten, st, blocker);
-                if (blocker != &scene->welt && st.distance < abstand) continue;
-            }
+            // What the light adds; a shadow ray only where that is not nothing.
             TVektor r;
             ReflectVector(n, ld, r);
             const TVektor lc = licht->GetLichtfarbe();
@@ -195,6 +221,8 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
                 cd = Skalarprodukt(n, ld) / std::sqrt(Skalarprodukt(n, n) * Skalarprodukt(ld, ld));
                 if (!(cd > 0.0)) cd = 0.0;
             }
+            TVektor glanzLicht;
+            bool glanzBeitrag = false;
             if (glanz) {
                 double cr =
                     Skalarprodukt(r, v) / std::sqrt(Skalarprodukt(r, r) * Skalarprodukt(v, v));
@@ -202,17 +230,32 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
                 TVektor s(std::pow(cr, f.a + 0.1) * sp.a, std::pow(cr, f.b + 0.1) * sp.b,
                           std::pow(cr, f.c + 0.1) * sp.c);
                 if (diffus) s += dcol * cd;
-                acc += Mal(s, lc);
+                glanzLicht = Mal(s, lc);
+                glanzBeitrag = true;
             } else if (diffus) {
-                acc += Mal(dcol * cd, lc);
+                glanzLicht = Mal(dcol * cd, lc);
+                glanzBeitrag = true;
             }
+            TVektor texturLicht;
             if (textur) {
                 if (!texturBekannt) {
                     tx = TexturFarbe(strahl, treffer, material->texturMapping);
                     texturBekannt = true;
                 }
-                acc += Mal(material->textur.farbe, Mal(tx, lc));
+                texturLicht = Mal(material->textur.farbe, Mal(tx, lc));
             }
+            const bool nichts =
+                (!glanzBeitrag || IstNull(glanzLicht)) && (!textur || IstNull(texturLicht));
+            if (nichts) continue;
+            if (options->shadows) {
+                TStrahl schatten;
+                schatten.start = h;
+                schatten.direction = ld;
+                ++faden.strahlen;
+                if (Beschattet(schatten, abstand)) continue;
+            }
+            if (glanzBeitrag) acc += glanzLicht;
+            if (textur) acc += texturLicht;
         }
     }
 

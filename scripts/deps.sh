@@ -3,7 +3,7 @@
 TESSARUND_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev
-    libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libgtest-dev libgmock-dev libbenchmark-dev python3-pil ffmpeg
 )

@@ -31,13 +31,7 @@ TEST_F(Bildschirmfoto, RahmenOhneDokument) {
     UpdateWindow(rahmen->HWindow);
     platform::testing::pump();
 
-    fs::path neuestes;
-    for (const auto& e : fs::directory_iterator(fs::current_path())) {
-        std::string n = e.path().filename().string();
-        if (n.rfind("output", 0) == 0 && e.path().extension() == ".png" &&
-            (neuestes.empty() || n > neuestes.filename().string()))
-            neuestes = e.path();
-    }
+    fs::path neuestes = NeuestesBildschirmfoto();
     ASSERT_FALSE(neuestes.empty()) << "no picture saved: run through bildschirmfoto.sh";
     fs::copy_file(neuestes, ordner / "velorin_ohne_dokument.png",
                   fs::copy_options::overwrite_existing);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "dialogs/datei_dialog.h"
@@ -13,6 +12,7 @@
 #include "dialogs/pfade_dialog.h"
 #include "dialogs/warte_cursor.h"
 #include "model/szene.h"
+#include "platform/kernel/save_file.h"
 #include "shell/ansicht_window.h"
 #include "shell/botschaften.h"
 #include "shell/modus_speedbars.h"
@@ -141,14 +141,20 @@ THauptWindow::THauptWindow(LPCSTR title, TModule* module) : THauptFrame(title, m
 }
 
 THauptWindow::~THauptWindow() {
-    // The children refer to the scene: they go first. Bar and status line go before the views,
-    // which still send command states and hints while they are deleted.
-    imAbbau_ = true;
-    delete std::exchange(SpeedBar, nullptr);
-    delete std::exchange(Statuszeile, nullptr);
-    Kamerafenster = nullptr;
+    // From here on no mode switch makes a new bar: deleting a child may activate a sibling,
+    // whose mode message would otherwise replace (and delete) the bar while it goes.
+    abbau = true;
+    // The bars go before the other children, and their pointers with them.
+    TWindowsObject* bar = SpeedBar;
+    SpeedBar = nullptr;
+    delete bar;
+    TWindowsObject* zeile = Statuszeile;
+    Statuszeile = nullptr;
+    delete zeile;
+    // The children refer to the scene: they go next.
     while (TWindowsObject* c = GetLastChild())
         delete c;
+    Kamerafenster = nullptr;
     delete Szene;
     Szene = nullptr;
     if (hauptFenster == this) hauptFenster = nullptr;
@@ -215,7 +221,7 @@ void THauptWindow::WMCommand(RTMessage msg) {
 }
 
 void THauptWindow::MenuModusWechseln(RTMessage msg) {
-    if (imAbbau_) return;
+    if (abbau) return;
     const TModusEintrag* eintrag = nullptr;
     for (const TModusEintrag& e : kModi)
         if (e.modus == static_cast<int>(msg.LParam)) eintrag = &e;
@@ -247,6 +253,8 @@ void THauptWindow::MenuModusWechseln(RTMessage msg) {
         SendMessage(HWindow, frei, 0, CM_SCHLIESSEN);
     }
     graueFehlendeDienste();
+    // The script window works on a scene.
+    if (!Szene) SendMessage(HWindow, WMU_BEFEHL_GRAU, 0, CM_ANIMATIONSMODUS);
     SetzeMarkierungsHaken();
 }
 
@@ -413,21 +421,13 @@ int THauptWindow::SchreibeSzene(const char* pfad, bool alteSicherungBehalten) {
         fnmerge(ziel, laufwerk, verzeichnis, name, text(TXT_SZN).c_str());
     char sicherung[MAXPATH];
     fnmerge(sicherung, laufwerk, verzeichnis, name, text(TXT_BAK).c_str());
-    // The new content goes to a file beside the target first; the old file turns into the
-    // backup only once that write succeeded, so a failed write leaves it untouched.
-    std::string neu = std::string(ziel) + ".neu";
-    std::remove(neu.c_str());
+    // The old file becomes the backup only once the new content is complete, so a failed
+    // write leaves it untouched; Save as keeps an older backup.
     WarteCursorEin();
-    int geschrieben = Szene->SzeneSpeichern(neu.c_str());
-    if (geschrieben) {
-        if (!alteSicherungBehalten) std::remove(sicherung);
-        bool gesichert = crt_rename(ziel, sicherung) == 0;
-        if (std::rename(neu.c_str(), ziel) != 0) {
-            geschrieben = 0;
-            if (gesichert) crt_rename(sicherung, ziel);
-        }
-    }
-    if (!geschrieben) std::remove(neu.c_str());
+    TSzene* szene = Szene;
+    const bool geschrieben =
+        SaveFileReplacing(ziel, [szene](FILE* datei) { return szene->SchreibeSzene(datei) != 0; },
+                          {sicherung, alteSicherungBehalten});
     WarteCursorAus();
     if (!geschrieben) {
         meldung(TXT_FEHLER, TXT_SCHREIBFEHLER, MELDUNG_STOP);
@@ -492,8 +492,8 @@ void THauptWindow::CmDxfExport(RTMessage) {
     TApplication* app = GetApplication();
     if (!app || app->ExecDialog(new TDateiDialog(this, VORLAGE_SPEICHERN, pfad)) != IDOK) return;
     AnsiToOem(pfad, pfad);
+    // Writing a copy of the scene leaves it unchanged.
     rahmenDienste.dxfExport(this, Szene, pfad);
-    Geaendert = 1;
 }
 
 void THauptWindow::CmSzeneninfo(RTMessage) {
@@ -588,8 +588,8 @@ void THauptWindow::CmUrsprung(RTMessage) {
 }
 
 void THauptWindow::CmAnimationsmodus(RTMessage) {
-    if (!rahmenDienste.scriptFenster) return;
-    if (Szene && Geaendert) {
+    if (!Szene || !rahmenDienste.scriptFenster) return;
+    if (Geaendert) {
         meldung(TXT_ACHTUNG, TXT_ZUERST_SPEICHERN, MELDUNG_AUSRUFEZEICHEN);
         return;
     }

@@ -123,9 +123,7 @@ public:
     DECLARE_RESPONSE_TABLE(THauptWindow);
 
 private:
-    // Set while the destructor deletes the children: a child activated meanwhile switches no
-    // mode (the bar it would replace is being deleted with the other children).
-    bool imAbbau_ = false;
+    bool abbau = false; // the destructor runs
     // Asks "Szene verwerfen?" when a changed scene exists; 0 when the user cancels.
     int szeneVerwerfen();
     int meldung(int titelId, int textId, int bild);

@@ -4,10 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "dialogs/einstellungen.h"
 #include "model/szene.h"
 #include "platform/owl/file_dialog.h"
+#include "platform/testing/file_trials.h"
 #include "shell/modus_speedbars.h"
 #include "shell/shell_test_fixture.h"
 #include "shell/statuszeile.h"
@@ -337,7 +342,6 @@ TEST_F(DateiTest, SaveAddsTheExtensionAndKeepsOneBackupOfThePreviousFile) {
     befehl(107);
     EXPECT_EQ(inhalt(bak), zweiter);
     EXPECT_TRUE(meldungen.empty());
-    EXPECT_FALSE(fs::exists(tempPath("haus.szn.neu")));
 }
 
 TEST_F(DateiTest, AFailedWriteKeepsTheOldFileAndReports1577) {
@@ -347,12 +351,14 @@ TEST_F(DateiTest, AFailedWriteKeepsTheOldFileAndReports1577) {
     waehle("#32513", ziel);
     befehl(107);
     std::string alt = inhalt(ziel);
-    // A folder where the new content would go makes the write fail.
-    fs::create_directory(tempPath("haus.szn.neu"));
-    std::ofstream(tempPath("haus.szn.neu") / "belegt") << "x";
+    ASSERT_EQ(::chmod(ziel.c_str(), 0600), 0);
+    // The disk fills up while the new content is written.
     rahmen->Szene->SetName("Anders");
     rahmen->Geaendert = 1;
-    befehl(107);
+    {
+        platform::testing::FileSizeLimit voll(64);
+        befehl(107);
+    }
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0], "Fehler beim Schreiben (evtl. voller Datenträger)!");
     EXPECT_EQ(inhalt(ziel), alt);
@@ -360,13 +366,28 @@ TEST_F(DateiTest, AFailedWriteKeepsTheOldFileAndReports1577) {
     EXPECT_EQ(rahmen->Geaendert, 1);
 
     // Save as onto another name that cannot be written keeps the old name.
-    fs::create_directory(tempPath("c.szn.neu"));
-    std::ofstream(tempPath("c.szn.neu") / "belegt") << "x";
     waehle("#32513", tempPath("c.szn"));
-    befehl(108);
+    {
+        platform::testing::FileSizeLimit voll(64);
+        befehl(108);
+    }
     EXPECT_EQ(meldungen.size(), 2u);
     EXPECT_FALSE(fs::exists(tempPath("c.szn")));
     EXPECT_EQ(std::string(rahmen->Dateiname), ziel.string());
+
+    // Nothing but the scene file was left behind; a save that succeeds keeps its mode.
+    std::vector<std::string> dateien;
+    for (const auto& e : fs::directory_iterator(ziel.parent_path()))
+        if (e.path().extension() != ".ini" && e.path().extension() != ".lock")
+            dateien.push_back(e.path().filename().string());
+    EXPECT_EQ(dateien, std::vector<std::string>{"haus.szn"});
+    befehl(107);
+    EXPECT_EQ(meldungen.size(), 2u);
+    EXPECT_NE(inhalt(ziel), alt);
+    EXPECT_EQ(inhalt(tempPath("haus.bak")), alt);
+    struct stat st;
+    ASSERT_EQ(::stat(ziel.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(DateiTest, SaveAsKeepsAnExistingBackupAndOverwritesTheTarget) {
@@ -500,6 +521,31 @@ TEST_F(RahmenTest, MarkingModeGoesToTheSettingsTheViewsAndTheCheckMarks) {
 } // namespace
 
 namespace {
+
+TEST_F(RahmenTest, TheAnimationModeNeedsAScene) {
+    static int fenster;
+    fenster = 0;
+    rahmenDienste.scriptFenster = [](THauptWindow*, TSzene* szene) -> TWindowsObject* {
+        EXPECT_NE(szene, nullptr);
+        ++fenster;
+        return nullptr;
+    };
+    // The scene mode's menu without a scene: 195 is grey and does nothing.
+    ASSERT_EQ(rahmen->Szene, nullptr);
+    SendMessage(rahmen->HWindow, WMU_MODUS, 0, 2);
+    EXPECT_TRUE(menuGrau(195));
+    SendMessage(rahmen->HWindow, WM_COMMAND, 195, 0);
+    pump();
+    EXPECT_EQ(fenster, 0);
+
+    // With a scene it opens the script window.
+    SendMessage(rahmen->HWindow, WM_COMMAND, 105, 0);
+    SendMessage(rahmen->HWindow, WMU_MODUS, 0, 2);
+    EXPECT_FALSE(menuGrau(195));
+    SendMessage(rahmen->HWindow, WM_COMMAND, 195, 0);
+    pump();
+    EXPECT_EQ(fenster, 1);
+}
 
 TEST_F(RahmenTest, OneCameraWindowTakesTheCameraModeAndItsDisplayModeGoesBack) {
     mitSzenenfenstern();

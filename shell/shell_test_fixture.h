@@ -2,6 +2,7 @@
 // What the shell tests share: the editor's application with its frame made and shown, and a
 // probe view that stands in for the scene windows of later subsystems.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,19 @@
 #include "shell/programm.h"
 
 namespace shell_test {
+
+// The newest outputNNNN.png in the current directory: the windows that Qt's "minimal" platform
+// saves when QT_DEBUG_BACKINGSTORE is set (empty when there is none).
+inline std::filesystem::path NeuestesBildschirmfoto() {
+    std::filesystem::path neuestes;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path())) {
+        std::string n = e.path().filename().string();
+        if (n.rfind("output", 0) == 0 && e.path().extension() == ".png" &&
+            (neuestes.empty() || n > neuestes.filename().string()))
+            neuestes = e.path();
+    }
+    return neuestes;
+}
 
 // A view that counts the object messages it gets and may refuse to close.
 class TProbeAnsicht : public TAnsichtWindow {

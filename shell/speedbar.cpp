@@ -86,6 +86,8 @@ TSpeedBar::TSpeedBar(TWindowsObject* parent, LPCSTR title, int angedockt)
 }
 
 TSpeedBar::~TSpeedBar() {
+    // The chooser acts for this bar and its interactor: it goes first.
+    delete OffeneAuswahl;
     if (HWindow) KillTimer(HWindow, SPEED_TIMER);
     for (int i = 0; i < Anzahl; ++i)
         if (Knoepfe[i].Bitmap) DeleteObject(Knoepfe[i].Bitmap);
@@ -308,7 +310,9 @@ void TSpeedBar::OeffneAuswahl(int befehl, const TKnopfDef* alternativen, int anz
         y += GetSystemMetrics(SM_CYCAPTION);
         x += 1;
     }
+    delete OffeneAuswahl;
     auto* popup = new TSpeedPopup(Parent, "SpeedDialog", x, y, this);
+    OffeneAuswahl = popup;
     for (int a = 0; a < anzahl; ++a)
         popup->AddButton(alternativen[a].bitmap, alternativen[a].befehl, alternativen[a].hinweis);
     TApplication* app = GetApplication();
@@ -317,6 +321,11 @@ void TSpeedBar::OeffneAuswahl(int befehl, const TKnopfDef* alternativen, int anz
         popup->Show(SW_SHOW);
     else
         delete popup;
+}
+
+void TSpeedBar::SetInteractor(TInteract* interaktor) {
+    Interaktor = interaktor;
+    if (OffeneAuswahl) OffeneAuswahl->Interaktor = interaktor;
 }
 
 void TSpeedBar::FolgeBefehl(int befehl, int bitmap) {
@@ -336,10 +345,12 @@ TSpeedPopup::TSpeedPopup(TWindowsObject* parent, LPCSTR title, int x, int y, TSp
     Attr.H = 0;
     Attr.X = x;
     Attr.Y = y;
+    Besitzer = besitzer;
     if (besitzer) Interaktor = besitzer->Interaktor;
 }
 
 TSpeedPopup::~TSpeedPopup() {
+    if (Besitzer && Besitzer->OffeneAuswahl == this) Besitzer->OffeneAuswahl = nullptr;
     if (HWindow && GetCapture() == HWindow) ReleaseCapture();
 }
 

@@ -10,6 +10,7 @@
 #include "shell/ansicht_window.h"
 
 class TInteract;
+class TSpeedPopup;
 
 // The interactor's command operation; the views install it. Null: interactors are not told.
 extern void (*interaktorBefehl)(TInteract* interaktor, int befehl);
@@ -66,7 +67,8 @@ public:
     void WMLoesen(RTMessage msg);
     void WMDruecken(RTMessage msg);
 
-    void SetInteractor(TInteract* interaktor) { Interaktor = interaktor; }
+    // The open chooser follows the bar's interactor.
+    void SetInteractor(TInteract* interaktor);
     // Index of the first of the used buttons with this command; 0 and index -1 when none.
     int FindButton(int befehl, int& index) const;
 
@@ -74,7 +76,8 @@ public:
     void FuegeKnoepfeHinzu(const TKnopfDef* knoepfe, int anzahl);
     // Width columns x 24; height rows x 24 docked, else the caption height + rows x 24.
     void SetzeGroesse();
-    // Opens the chooser with the alternatives over the button of command befehl.
+    // Opens the chooser with the alternatives over the button of command befehl (closing one
+    // still open); the chooser is closed when the bar goes.
     void OeffneAuswahl(int befehl, const TKnopfDef* alternativen, int anzahl);
     // The button of command befehl shows picture bitmap.
     void FolgeBefehl(int befehl, int bitmap);
@@ -90,7 +93,8 @@ public:
     int16_t Angedockt;
     // Caption height of a floating bar; 0 takes the system's.
     int16_t FesteTitelhoehe = 0;
-    TInteract* Interaktor = nullptr; // not owned
+    TInteract* Interaktor = nullptr;      // not owned
+    TSpeedPopup* OffeneAuswahl = nullptr; // the open chooser, or none
     HBITMAP Auswahlmarke = 0;
     HBITMAP GrauHintergrund = 0;
 
@@ -112,6 +116,8 @@ public:
     void SetupWindow() override;
     void WMLButtonUp(RTMessage msg) override;
     void AddButton(int bitmap, int befehl, int hinweis);
+
+    TSpeedBar* Besitzer = nullptr; // the bar that opened it, while that exists
 
     DECLARE_RESPONSE_TABLE(TSpeedPopup);
 };

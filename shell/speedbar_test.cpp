@@ -132,6 +132,35 @@ TEST_F(SpeedBarTest, AClickBesideTheChoosersCellsSelectsNothing) {
     }
 }
 
+TEST_F(SpeedBarTest, TheChooserFollowsItsBarAndGoesWithIt) {
+    SendMessage(rahmen->HWindow, WMU_MODUS, 0, 2);
+    TSpeedBar* bar = rahmen->SpeedBar;
+    auto* interaktor = reinterpret_cast<TInteract*>(&bar); // never called: no command hook
+    bar->SetInteractor(interaktor);
+    for (int mal = 0; mal < 2; ++mal) { // a second chooser replaces the first
+        SendMessage(rahmen->HWindow, WM_COMMAND, 115, 0);
+        pump();
+    }
+    int choosers = 0;
+    for (TWindowsObject* c : rahmen->ChildList())
+        choosers += dynamic_cast<TSpeedPopup*>(c) != nullptr;
+    EXPECT_EQ(choosers, 1);
+    TSpeedPopup* p = popup();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(bar->OffeneAuswahl, p);
+    EXPECT_EQ(p->Interaktor, interaktor);
+    bar->SetInteractor(nullptr);
+    EXPECT_EQ(p->Interaktor, nullptr);
+
+    // A mode switch deletes the bar: its chooser is closed with it.
+    HWND fenster = p->HWindow;
+    SendMessage(rahmen->HWindow, WMU_MODUS, 0, 1);
+    pump();
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_FALSE(IsWindow(fenster));
+    EXPECT_EQ(rahmen->SpeedBar->OffeneAuswahl, nullptr);
+}
+
 TEST_F(SpeedBarTest, FloatingBarsTakeTheirHeightRule) {
     TSpeedBar* schwebend = new TTransformSpeedBar(rahmen, "", 0);
     EXPECT_EQ(schwebend->Attr.H, GetSystemMetrics(SM_CYCAPTION) + 24);

@@ -280,13 +280,16 @@ void TSzenenWindow::WMObjektVorher(RTMessage msg) {
         return;
     }
     if (o && szene) {
+        // The interactors stand for the light sources of the list, in its order.
         size_t i = 0;
-        for (TLichtquelle* l = szene->lichter; l;
-             l = static_cast<TLichtquelle*>(l->Naechster()), ++i)
+        for (TKoerper* l = szene->lichter; l; l = l->Naechster()) {
+            if (l->GetTyp() != kTypLicht) continue;
             if (l == o && i < lichtInteraktoren.size()) {
                 lichtInteraktoren[i]->Invalidiere();
                 return;
             }
+            ++i;
+        }
     }
     InvalidateRect(HWindow, nullptr, TRUE);
 }
@@ -353,8 +356,10 @@ void TSzenenWindow::WMLichterNeu(RTMessage) {
         PostMessage(HWindow, WMU_VERWORFENE_FREIGEBEN, 0, 0);
     }
     if (szene && lichtInteraktorFabrik)
-        for (TLichtquelle* l = szene->lichter; l; l = static_cast<TLichtquelle*>(l->Naechster()))
-            if (TInteract* i = lichtInteraktorFabrik(szene, l, this))
+        for (TKoerper* l = szene->lichter; l; l = l->Naechster())
+            if (l->GetTyp() != kTypLicht) continue;
+            else if (TInteract* i =
+                         lichtInteraktorFabrik(szene, static_cast<TLichtquelle*>(l), this))
                 lichtInteraktoren.push_back(i);
     Neuzeichnen();
 }

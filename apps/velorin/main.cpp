@@ -1,15 +1,21 @@
 // Velorin, the scene editor.
 #include <string>
 
+#include "dxf/dienste.h"
+#include "generators/dienste.h"
 #include "shell/editor_application.h"
 #include "views/dienste.h"
+#include "views/kamera_dienste.h"
 
 int main(int argc, char** argv) {
+    DxfDiensteAnmelden();
     ViewsDiensteAnmelden();
+    KameraDiensteAnmelden();
     std::string befehlszeile;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) befehlszeile += ' ';
         befehlszeile += argv[i];
     }
+    GeneratorsDiensteAnmelden();
     return VelorinMain(rc::GetProgramInstance(), 0, befehlszeile.data(), SW_SHOWNORMAL);
 }

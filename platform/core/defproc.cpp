@@ -269,7 +269,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & (1L << 29))) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+F4 closes the top-level window, whichever of its children has the focus.
+        if (wParam == VK_F4 && (lParam & (1L << 29))) {
+            HWND top = topLevelOf(hwnd);
+            SendMessage(top ? top : hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
         return 0;
     case WM_CTLCOLOR: {
         auto dc = static_cast<HDC>(wParam);

@@ -33,8 +33,10 @@ Insets frameInsets(DWORD style, DWORD exStyle) {
     return {b, b + caption, b, b};
 }
 
+// Top-level windows with a caption (frames, dialogs, tool windows) take the desktop's
+// decoration; children draw their own caption (MDI children) and captionless popups none.
 bool windowManagerFrame(const Window& w) {
-    return !(w.style & (WS_CHILD | WS_POPUP)) && hasCaption(w.style);
+    return !(w.style & WS_CHILD) && hasCaption(w.style);
 }
 
 QRect widgetRectOf(const Window& w) {

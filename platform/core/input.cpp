@@ -146,6 +146,45 @@ constexpr KeyMap keyMap[] = {
     {VK_CLEAR, Qt::Key_Clear},     {VK_PRINT, Qt::Key_Print},
 };
 
+// Keys of the main block that have no code of their own in Qt's table: the OEM codes (US
+// positions, the German letters where a German keyboard has them).
+constexpr KeyMap oemKeyMap[] = {
+    {0xBA, Qt::Key_Semicolon},  {0xBA, Qt::Key_Colon},       {0xBA, Qt::Key_Udiaeresis},
+    {0xBB, Qt::Key_Plus},       {0xBB, Qt::Key_Equal},       {0xBB, Qt::Key_Asterisk},
+    {0xBC, Qt::Key_Comma},      {0xBD, Qt::Key_Minus},       {0xBD, Qt::Key_Underscore},
+    {0xBE, Qt::Key_Period},     {0xBE, Qt::Key_Greater},     {0xBF, Qt::Key_Slash},
+    {0xBF, Qt::Key_Question},   {0xBF, Qt::Key_NumberSign},  {0xC0, Qt::Key_QuoteLeft},
+    {0xC0, Qt::Key_AsciiTilde}, {0xC0, Qt::Key_Odiaeresis},  {0xDB, Qt::Key_BracketLeft},
+    {0xDB, Qt::Key_BraceLeft},  {0xDB, Qt::Key_ssharp},      {0xDC, Qt::Key_Backslash},
+    {0xDC, Qt::Key_Bar},        {0xDC, Qt::Key_AsciiCircum}, {0xDD, Qt::Key_BracketRight},
+    {0xDD, Qt::Key_BraceRight}, {0xDE, Qt::Key_Apostrophe},  {0xDE, Qt::Key_QuoteDbl},
+    {0xDE, Qt::Key_Adiaeresis}, {0xE2, Qt::Key_Less},
+};
+constexpr int VK_OEM_8 = 0xDF; // any other key that types a character
+
+// The modifier keys as the last real input event saw them.
+constexpr unsigned ModShift = 1, ModControl = 2, ModAlt = 4;
+
+unsigned modifiersFromQt(Qt::KeyboardModifiers mods) {
+    unsigned m = 0;
+    if (mods & Qt::ShiftModifier) m |= ModShift;
+    if (mods & Qt::ControlModifier) m |= ModControl;
+    if (mods & Qt::AltModifier) m |= ModAlt;
+    return m;
+}
+
+void putModifiers(std::array<BYTE, 256>& keys, unsigned mods) {
+    for (auto [vk, bit] : {std::pair{VK_SHIFT, ModShift}, std::pair{VK_CONTROL, ModControl},
+                           std::pair{VK_MENU, ModAlt}})
+        setKey(keys, vk, (mods & bit) != 0);
+}
+
+// The modifiers of an event are the truth: a release that went to a popup or another
+// program is not waited for.
+void takeModifiersFrom(unsigned mods) {
+    putModifiers(input().async, mods);
+}
+
 // A filter for widgets made by class factories: focus follows Qt, keys may go the queue.
 class WidgetFilter : public QObject {
 public:
@@ -172,12 +211,15 @@ public:
 
 } // namespace
 
-int virtualKeyFromQt(int key) {
+int virtualKeyFromQt(int key, bool keypad) {
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return key;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
     if (key == Qt::Key_Enter) return VK_RETURN;
     if (key == Qt::Key_Backtab) return VK_TAB;
+    if (!keypad)
+        for (const KeyMap& m : oemKeyMap)
+            if (m.qt == key) return m.vk;
     for (const KeyMap& m : keyMap)
         if (m.qt == key) return m.vk;
     return 0;
@@ -191,7 +233,15 @@ int qtKeyFromVirtual(int vk) {
     return Qt::Key_unknown;
 }
 
-bool inputRetrieved(MSG& msg) {
+unsigned heldModifiers() {
+    const auto& k = input().async;
+    return (k[VK_SHIFT] & 0x80 ? ModShift : 0) | (k[VK_CONTROL] & 0x80 ? ModControl : 0) |
+           (k[VK_MENU] & 0x80 ? ModAlt : 0);
+}
+
+bool inputRetrieved(MSG& msg, unsigned mods) {
+    // GetKeyState answers for the modifiers as they were when this input happened.
+    putModifiers(input().keys, mods);
     trackKeys(input().keys, msg.message, msg.wParam);
     bool client = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
     bool nonClient = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK;
@@ -326,7 +376,9 @@ void keyInput(HWND hwnd, int virtualKey, bool press, unsigned ch, DWORD time) {
     if (!IsWindow(target)) return;
     bool alt = input().async[VK_MENU] & 0x80;
     if (virtualKey == VK_MENU) alt = press;
-    bool sys = (alt && !input().async[VK_CONTROL]) || virtualKey == VK_F10;
+    bool control = input().async[VK_CONTROL] & 0x80; // the down bit, not the toggle bit
+    if (virtualKey == VK_CONTROL) control = press;
+    bool sys = (alt && !control) || virtualKey == VK_F10;
     UINT msg = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lParam = 1;
     if (alt) lParam |= 1L << 29;
@@ -341,6 +393,7 @@ void qtMouseEvent(HWND hwnd, QMouseEvent* event, bool press, bool release) {
     QPoint widgetPos = event->position().toPoint();
     QRect client = clientRectInWidget(*w);
     QPoint local = widgetPos - client.topLeft();
+    takeModifiersFrom(modifiersFromQt(event->modifiers()));
     UINT keys = keysFromQt(event->buttons(), event->modifiers());
     MouseButton button = event->button() == Qt::RightButton    ? MouseButton::Right
                          : event->button() == Qt::MiddleButton ? MouseButton::Middle
@@ -371,14 +424,20 @@ void qtMouseEvent(HWND hwnd, QMouseEvent* event, bool press, bool release) {
 void qtKeyEvent(HWND hwnd, QKeyEvent* event, bool press) {
     // A replayed event that the control ignored travels up to its parents: not new input.
     if (input().replaying) return;
-    int vk = virtualKeyFromQt(event->key());
+    // The key code comes from the key, the character from the event's text: each key a layout
+    // has types its character, with or without a code of its own.
+    QString text = event->text();
+    char32_t c = text.isEmpty() ? 0 : text.toUcs4().value(0);
+    int vk = virtualKeyFromQt(event->key(), event->modifiers() & Qt::KeypadModifier);
+    if (!vk && c >= 0x20 && c != 0x7F) vk = VK_OEM_8;
+    unsigned mods = modifiersFromQt(event->modifiers());
+    for (auto [key, bit] : {std::pair{VK_SHIFT, ModShift}, std::pair{VK_CONTROL, ModControl},
+                            std::pair{VK_MENU, ModAlt}})
+        if (vk == key) mods = press ? (mods | bit) : (mods & ~bit);
+    takeModifiersFrom(mods);
     if (!vk) return;
     unsigned ch = 0;
-    QString text = event->text();
-    if (press && !text.isEmpty()) {
-        char32_t c = text.toUcs4().value(0);
-        if (c < 0x10000) ch = static_cast<unsigned>(c);
-    }
+    if (press && c && c < 0x10000) ch = static_cast<unsigned>(c);
     HWND target = input().focus ? input().focus : hwnd;
     keyInput(target, vk, press, ch);
 }
@@ -420,7 +479,20 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
 
 void WindowWidget::closeEvent(QCloseEvent* e) {
     e->ignore();
-    if (IsWindow(hwnd_)) PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Window* w = findWindow(hwnd_);
+    if (!w) return;
+    if (w->style & WS_DISABLED) {
+        // A window disabled by a modal dialog cannot be closed: the dialog comes to the front.
+        for (HWND h : desktop()->children) {
+            Window* t = findWindow(h);
+            if (t && t->owner == hwnd_ && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED)) {
+                SetActiveWindow(h);
+                break;
+            }
+        }
+        return;
+    }
+    PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 // A top-level window moved or sized by the window manager or the user.

@@ -1,5 +1,6 @@
 // The non-client model: menu bar and scroll-bar space for the user layer, hit testing, the
 // caption the layer draws for child and popup windows, and scrolling.
+#include <QWidget>
 #include <vector>
 
 #include "platform/core/window_internal.h"
@@ -34,6 +35,48 @@ TEST_F(NonClientTest, MenuBarAndScrollBarsTakeTheirSpaceFromTheClientArea) {
     EXPECT_TRUE(l.hScroll.isEmpty());
     EXPECT_EQ(log.count(WM_SIZE), 1); // the client area shrank
     core::setNonClientObserver(nullptr);
+}
+
+TEST_F(NonClientTest, TopLevelWindowsTakeTheDesktopsDecorationAndChildrenDrawTheirCaption) {
+    HWND parent = CreateWindow(registerClass(DefWindowProc).c_str(), "", WS_POPUP | WS_VISIBLE, 0,
+                               0, 600, 400, 0, 0, 0, nullptr);
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool child;
+        bool decorated; // by the window manager
+        bool ownCaption;
+    };
+    const Case cases[] = {
+        {"frame", WS_OVERLAPPEDWINDOW, false, true, false},
+        {"modal dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, false, true, false},
+        {"tool window", WS_POPUP | WS_CAPTION | WS_THICKFRAME, false, true, false},
+        {"popup without caption", WS_POPUP | WS_BORDER, false, false, false},
+        {"MDI-like child", WS_CHILD | WS_OVERLAPPEDWINDOW, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND h = CreateWindow(registerClass(DefWindowProc).c_str(), "Titel", c.style | WS_VISIBLE,
+                              10, 10, 300, 200, c.child ? parent : 0, 0, 0, nullptr);
+        ASSERT_NE(h, 0);
+        QWidget* w = core::widgetOf(h);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->isWindow(), !c.child);
+        if (!c.child) {
+            EXPECT_EQ(!(w->windowFlags() & Qt::FramelessWindowHint), c.decorated);
+            EXPECT_EQ(w->windowTitle().toStdString(), "Titel");
+        }
+        EXPECT_EQ(!core::nonClientLayout(h).caption.isEmpty(), c.ownCaption);
+        // The client area is what remains inside border and caption either way.
+        RECT wr, cr;
+        GetWindowRect(h, &wr);
+        GetClientRect(h, &cr);
+        if ((c.style & WS_CAPTION) == WS_CAPTION) {
+            EXPECT_GE(wr.bottom - wr.top - cr.bottom, GetSystemMetrics(SM_CYCAPTION));
+        }
+        DestroyWindow(h);
+    }
+    DestroyWindow(parent);
 }
 
 TEST_F(NonClientTest, HitTestNamesTheParts) {
@@ -139,10 +182,12 @@ LRESULT limitedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(NonClientTest, SelfDrawnCaptionMovesAndFrameSizesWithinTheLimits) {
+    // Children (like MDI children) draw their caption and frame; top-level windows leave
+    // both to the window manager.
     HWND parent = CreateWindow(registerClass(DefWindowProc).c_str(), "", WS_POPUP | WS_VISIBLE, 0,
                                0, 600, 400, 0, 0, 0, nullptr);
     HWND h = CreateWindow(registerClass(limitedProc).c_str(), "Werkzeug",
-                          WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, 100, 100, 200, 150,
+                          WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, 100, 100, 200, 150,
                           parent, 0, 0, nullptr);
     ASSERT_NE(h, 0);
     const int f = GetSystemMetrics(SM_CXFRAME);

@@ -16,7 +16,8 @@ namespace {
 
 struct Queued {
     MSG msg;
-    unsigned ch = 0; // keys: the typed character
+    unsigned ch = 0;   // keys: the typed character
+    unsigned mods = 0; // input: the modifier keys held when it was queued
 };
 
 struct Timer {
@@ -86,13 +87,14 @@ bool takeFrom(std::deque<Queued>& q, MSG* out, HWND hwnd, UINT first, UINT last,
         }
         MSG m = it->msg;
         unsigned ch = it->ch;
+        unsigned mods = it->mods;
         if (!remove) {
             *out = m;
             return true;
         }
         q.erase(it);
         if (input) {
-            if (!inputRetrieved(m)) return takeFrom(q, out, hwnd, first, last, remove, input);
+            if (!inputRetrieved(m, mods)) return takeFrom(q, out, hwnd, first, last, remove, input);
             if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) rememberKeyChar(m, ch);
         }
         *out = m;
@@ -140,6 +142,7 @@ void postInputChar(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD time
     q.msg = MSG{hwnd, msg, wParam, lParam, time ? time : now(), cursorNow()};
     q.ch = ch;
     noteAsyncInput(msg, wParam);
+    q.mods = heldModifiers();
     notify(q.msg, true);
     state().input.push_back(q);
 }

@@ -129,7 +129,7 @@ private:
 // Qt input translation shared by widgets and filters
 void qtMouseEvent(HWND hwnd, QMouseEvent* event, bool press, bool release);
 void qtKeyEvent(HWND hwnd, QKeyEvent* event, bool press);
-int virtualKeyFromQt(int key);
+int virtualKeyFromQt(int key, bool keypad = false);
 int qtKeyFromVirtual(int vk);
 
 } // namespace platform::core
@@ -137,7 +137,9 @@ int qtKeyFromVirtual(int vk);
 namespace platform::core {
 // Called when an input message leaves the queue: key state, cursor, activation by click.
 // Returns false when the message is to be dropped (eaten by activation).
-bool inputRetrieved(MSG& msg);
+// mods: the modifier keys held when the input was queued (heldModifiers()).
+bool inputRetrieved(MSG& msg, unsigned mods);
+unsigned heldModifiers();
 // The character a key press types, remembered for TranslateMessage.
 void rememberKeyChar(const MSG& msg, unsigned ch);
 unsigned keyCharFor(const MSG& msg);

@@ -66,6 +66,15 @@ void unlinkFromSiblings(Window& w) {
     list.erase(std::remove(list.begin(), list.end(), w.hwnd), list.end());
 }
 
+// A top-level widget: decorated by the window manager when it has a caption (a dialog when it
+// is a popup), else frameless; captionless popups stay out of the task list.
+Qt::WindowFlags topLevelFlags(const Window& w) {
+    if (windowManagerFrame(w)) return (w.style & WS_POPUP) ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (w.style & WS_POPUP) flags |= Qt::Tool;
+    return flags;
+}
+
 } // namespace
 
 namespace {
@@ -385,9 +394,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     }
     if (!parentWidget) {
         // A top-level window; an owned one stays above its owner as a transient window.
-        Qt::WindowFlags flags = Qt::Window;
-        if (!windowManagerFrame(w)) flags |= Qt::FramelessWindowHint;
-        if (style & WS_POPUP) flags |= Qt::Tool;
+        Qt::WindowFlags flags = topLevelFlags(w);
         // Not a Qt child of the owner: disabling the owner for a modal dialog must leave the
         // dialog enabled.
         w.widget->setParent(nullptr, flags);
@@ -633,9 +640,7 @@ HWND SetParent(HWND child, HWND newParent) {
         w->style &= ~WS_CHILD;
         w->parent = 0;
         desktop()->children.push_back(child);
-        Qt::WindowFlags flags = Qt::Window;
-        if (!windowManagerFrame(*w)) flags |= Qt::FramelessWindowHint;
-        if (w->widget) w->widget->setParent(nullptr, flags);
+        if (w->widget) w->widget->setParent(nullptr, topLevelFlags(*w));
     }
     applyGeometry(*w);
     if (w->widget) w->widget->setVisible(visible);

@@ -209,7 +209,8 @@ TEST_F(WindowLayerTest, TextAndWindowWords) {
     EXPECT_EQ(GetWindowTextLength(h), 19);
     EXPECT_EQ(GetWindowText(h, buf, sizeof buf), 7); // cut to the buffer
     EXPECT_STREQ(buf, "Velorin");
-    SetWindowText(h, "Gr\xC3\xB6\xC3\x9F" "e"); // "Größe"
+    SetWindowText(h, "Gr\xC3\xB6\xC3\x9F"
+                     "e"); // "Größe"
     char small[4];
     EXPECT_EQ(GetWindowText(h, small, sizeof small), 2); // not half an "ö"
     EXPECT_STREQ(small, "Gr");

@@ -16,14 +16,17 @@
 
 #include "platform/gdi/font_internal.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/surface.h"
 
 namespace platform::gdi {
 
 namespace {
 
-// The cell height of the system font; its face size follows from the font's own ascent and
-// descent so that the average letter comes out about 8 pixels wide.
+// The system font: a 16-pixel cell, as on the platform, whose letters are drawn at 11 pixels
+// in the condensed bold cut so that texts fit where the dialog units of its 8 x 16 average
+// character put them.
 constexpr int systemCellHeight = 16;
+constexpr double systemEmPixels = 11;
 
 FT_Library library() {
     static FT_Library lib = [] {
@@ -60,18 +63,46 @@ std::string fontFile(const char* family, bool bold, bool italic) {
     return file;
 }
 
-// Which DejaVu family stands for a requested face.
-const char* familyFor(const LOGFONT& lf) {
+// What stands for a requested face. The platform's dialog faces ("System", "Helv", "MS Sans
+// Serif") are drawn in the condensed cut, so that texts fit the rectangles the templates give
+// them, while their average width (and so the dialog base units) is the normal cut's. The
+// system font is bold, as on the platform.
+struct FaceChoice {
+    const char* family;        // drawn
+    const char* metricsFamily; // gives the average character width
+    bool bold = false;         // whatever the weight asked
+    bool system = false;
+};
+
+FaceChoice familyFor(const LOGFONT& lf) {
     QString face = QString::fromUtf8(lf.lfFaceName).trimmed().toLower();
     if (face.startsWith("courier") || face == "fixedsys" || face == "terminal" ||
         face.contains("mono") || (face.isEmpty() && (lf.lfPitchAndFamily & 3) == FIXED_PITCH) ||
         (face.isEmpty() && (lf.lfPitchAndFamily & 0xF0) == FF_MODERN))
-        return "DejaVu Sans Mono";
+        return {"DejaVu Sans Mono", "DejaVu Sans Mono"};
     if (face.startsWith("tms") || face.startsWith("times") || face.contains("roman") ||
         (face.contains("serif") && !face.contains("sans")) ||
         (face.isEmpty() && (lf.lfPitchAndFamily & 0xF0) == FF_ROMAN))
-        return "DejaVu Serif";
-    return "DejaVu Sans";
+        return {"DejaVu Serif", "DejaVu Serif"};
+    if (face == "system") return {"DejaVu Sans Condensed", "DejaVu Sans", true, true};
+    if (face.startsWith("helv") || face == "ms sans serif")
+        return {"DejaVu Sans Condensed", "DejaVu Sans"};
+    return {"DejaVu Sans", "DejaVu Sans"};
+}
+
+// The rounded average advance of the 52 letters of a face file at a size, as the platform
+// measures the average character; 0 when the file does not load.
+int averageLetterWidth(const std::string& file, double emPixels) {
+    FT_Face face = nullptr;
+    if (file.empty() || !library() || FT_New_Face(library(), file.c_str(), 0, &face) != 0) return 0;
+    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(emPixels * 64)), 72, 72);
+    long sum26 = 0;
+    for (char32_t c = 'A'; c <= 'Z'; ++c)
+        for (char32_t k : {c, static_cast<char32_t>(c + 32)})
+            if (FT_Load_Char(face, k, FT_LOAD_NO_HINTING) == 0)
+                sum26 += face->glyph->linearHoriAdvance >> 10;
+    FT_Done_Face(face);
+    return static_cast<int>((sum26 + 26 * 64) / (52 * 64));
 }
 
 } // namespace
@@ -127,11 +158,15 @@ std::shared_ptr<FontFace> makeFace(const LOGFONT& lf) {
     f->italic = lf.lfItalic != 0;
     f->underline = lf.lfUnderline != 0;
     f->strikeOut = lf.lfStrikeOut != 0;
-    const char* family = familyFor(lf);
+    FaceChoice choice = familyFor(lf);
+    const char* family = choice.family;
+    if (choice.bold) f->weight = std::max(f->weight, static_cast<int>(FW_BOLD));
+    f->family = family;
     f->pitchAndFamily = std::strcmp(family, "DejaVu Sans Mono") == 0 ? (FIXED_PITCH | FF_MODERN)
                         : std::strcmp(family, "DejaVu Serif") == 0   ? (VARIABLE_PITCH | FF_ROMAN)
                                                                      : (VARIABLE_PITCH | FF_SWISS);
-    std::string file = fontFile(family, f->weight >= FW_SEMIBOLD, f->italic);
+    bool bold = f->weight >= FW_SEMIBOLD;
+    std::string file = fontFile(family, bold, f->italic);
     FT_Library lib = library();
     if (!lib || file.empty() || FT_New_Face(lib, file.c_str(), 0, &f->face) != 0) {
         f->face = nullptr;
@@ -148,21 +183,37 @@ std::shared_ptr<FontFace> makeFace(const LOGFONT& lf) {
     int requested = lf.lfHeight == 0 ? systemCellHeight : lf.lfHeight;
     requested = std::clamp(requested, -1000, 1000);
     double emPixels = requested > 0 ? requested * upem / (winAscent + winDescent) : -requested;
+    if (choice.system)
+        emPixels = (requested > 0 ? requested : -requested * 16.0 / 13) * systemEmPixels /
+                   systemCellHeight;
     emPixels = std::max(1.0, emPixels);
+    f->emPixels = emPixels;
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(emPixels * 64)), 72, 72);
     f->ascent = static_cast<int>(std::lround(winAscent * emPixels / upem));
     f->descent = static_cast<int>(std::lround(winDescent * emPixels / upem));
-    if (requested > 0) f->descent = std::max(0, requested - f->ascent);
+    if (choice.system) {
+        // The cell is the platform's; the smaller letters sit on its baseline.
+        int cell =
+            requested > 0 ? requested : static_cast<int>(std::lround(-requested * 16.0 / 13));
+        f->ascent = static_cast<int>(std::lround(cell * winAscent / (winAscent + winDescent)));
+        f->descent = std::max(0, cell - f->ascent);
+    } else if (requested > 0) {
+        f->descent = std::max(0, requested - f->ascent);
+    }
     f->internalLeading = std::max(0, f->height() - static_cast<int>(std::lround(emPixels)));
     f->underlinePos =
         std::max(1, static_cast<int>(std::lround(-face->underline_position * emPixels / upem)));
     f->underlineThickness =
         std::max(1, static_cast<int>(std::lround(face->underline_thickness * emPixels / upem)));
     f->strikePos = std::max(1, f->ascent / 3);
-    int sum = 0;
+    long sum26 = 0;
     for (char32_t c = 'A'; c <= 'Z'; ++c)
-        sum += f->glyph(c).advance + f->glyph(c + 32).advance;
-    f->aveWidth = (sum + 26) / 52;
+        sum26 += f->glyph(c).advance26 + f->glyph(c + 32).advance26;
+    f->aveWidth = static_cast<int>((sum26 + 26 * 64) / (52 * 64));
+    if (std::strcmp(choice.metricsFamily, family) != 0)
+        if (int normal =
+                averageLetterWidth(fontFile(choice.metricsFamily, bold, f->italic), emPixels))
+            f->aveWidth = normal;
     f->maxWidth = 0;
     for (int c = 0x20; c <= 0xFF; ++c)
         f->maxWidth =
@@ -192,8 +243,9 @@ struct TextLayout {
 TextLayout layout(DcObject* dc, FontFace& face, const std::u32string& chars, const int* dx) {
     TextLayout t;
     t.chars = chars;
+    Pen pen(face, dc->s.charExtra);
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        int a = dx ? toDeviceDx(dc, dx[i]) : face.glyph(chars[i]).advance + dc->s.charExtra;
+        int a = dx ? toDeviceDx(dc, dx[i]) : pen.advance(chars[i]);
         t.advances.push_back(a);
         t.width += a;
     }
@@ -266,10 +318,13 @@ const Glyph& FontFace::glyph(char32_t c) {
     Glyph g;
     if (!face) {
         g.advance = 8;
-    } else if (FT_Load_Char(face, c, FT_LOAD_TARGET_MONO) == 0 &&
+        g.advance26 = 8 * 64;
+    } else if (FT_Load_Char(face, c, FT_LOAD_TARGET_LIGHT) == 0 &&
                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
+        // Hinted vertically only: the shapes keep their design widths and spacing.
         FT_GlyphSlot slot = face->glyph;
-        g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        g.advance26 = slot->linearHoriAdvance >> 10;
+        g.advance = static_cast<int>((g.advance26 + 32) >> 6);
         g.left = slot->bitmap_left;
         g.top = slot->bitmap_top;
         g.width = static_cast<int>(slot->bitmap.width);
@@ -399,15 +454,16 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
     // Advance of a character at line position x; tabs go to the next stop every eight
     // average characters.
     int tabStop = std::max(1, 8 * face->aveWidth);
-    auto advanceAt = [&](char32_t c, int x) {
-        if (c == U'\t' && (format & DT_EXPANDTABS)) return (x / tabStop + 1) * tabStop - x;
-        return face->glyph(c).advance + dc->s.charExtra;
+    auto advanceAt = [&](Pen& pen, char32_t c) {
+        if (c == U'\t' && (format & DT_EXPANDTABS))
+            return pen.advanceTo((pen.x() / tabStop + 1) * tabStop);
+        return pen.advance(c);
     };
     auto widthOf = [&](const std::u32string& s) {
-        int w = 0;
+        Pen pen(*face, dc->s.charExtra);
         for (char32_t c : s)
-            w += advanceAt(c, w);
-        return w;
+            advanceAt(pen, c);
+        return pen.x();
     };
 
     // Split into lines: at line breaks unless single-line, and at blanks when words wrap.
@@ -483,8 +539,9 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
         std::u32string shown;
         std::vector<int> advances;
         TextLayout t;
+        Pen pen(*face, dc->s.charExtra);
         for (char32_t c : l.chars) {
-            int w = advanceAt(c, t.width);
+            int w = advanceAt(pen, c);
             t.chars.push_back(c == U'\t' ? U' ' : c);
             t.advances.push_back(w);
             t.width += w;
@@ -567,4 +624,18 @@ BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
         widths[c - first] = f->glyph(ch).advance;
     }
     return TRUE;
+}
+
+platform::gdi::FontChoice platform::gdi::fontChoice(HFONT font) {
+    auto* object = find<FontObject>(font, OBJ_FONT);
+    if (!object) object = find<FontObject>(GetStockObject(SYSTEM_FONT), OBJ_FONT);
+    FontChoice c;
+    if (!object) return c;
+    auto f = faceFor(object);
+    c.family = QString::fromStdString(f->family);
+    c.emPixels = f->emPixels;
+    c.bold = f->weight >= FW_SEMIBOLD;
+    c.italic = f->italic;
+    c.underline = f->underline;
+    return c;
 }

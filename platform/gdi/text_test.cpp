@@ -54,6 +54,36 @@ TEST(Text, SystemFontIsAboutEightBySixteenAndDeterministic) {
     EXPECT_GT(extent(canvas.dc, "\xC3\xA4").cx, 0);
 }
 
+TEST(Text, DialogFacesDrawNarrowerThanTheAverageTheirUnitsComeFrom) {
+    Canvas canvas(4, 4);
+    // The system font is bold with the platform's 8 x 16 average character.
+    TEXTMETRIC tm;
+    GetTextMetrics(canvas.dc, &tm);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    EXPECT_EQ(tm.tmAveCharWidth, 8);
+    EXPECT_EQ(tm.tmHeight, 16);
+    struct Case {
+        const char* face;
+        int height;
+        const char* text;
+        int room; // pixels the platform's templates give the text
+    };
+    const Case cases[] = {
+        {"System", 0, "Initialisieren der K\xC3\xB6rper", 134},
+        {"Helv", -11, "Szenen-Modellierer f\xC3\xBCr den Raytracer Quastrel", 245},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        HFONT font = CreateFont(c.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, c.face);
+        HGDIOBJ old = SelectObject(canvas.dc, font);
+        EXPECT_LE(extent(canvas.dc, c.text).cx, c.room);
+        // A letter is as wide wherever it stands.
+        EXPECT_EQ(extent(canvas.dc, "MoMo").cx, 2 * extent(canvas.dc, "Mo").cx);
+        SelectObject(canvas.dc, old);
+        DeleteObject(font);
+    }
+}
+
 TEST(Text, FontsFollowTheirLogFont) {
     Canvas canvas(4, 4);
     TEXTMETRIC system;

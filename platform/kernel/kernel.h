@@ -9,9 +9,11 @@ using HLOCAL = HANDLE;
 
 // ---- Profile (one INI file standing for WIN.INI) -------------------------------------------
 // The file is $TESSARUND_PROFILE when set, else ${XDG_CONFIG_HOME:-~/.config}/tessarund/win.ini.
-// Every call reads the file anew; every write rewrites it atomically (temporary file + rename,
-// under a lock against other writers) and keeps all other sections, keys, comments and their
-// order. Section and key names compare case-insensitively.
+// Every call reads the file anew; every write rewrites it atomically (temporary file + rename)
+// while holding an advisory lock (flock) on the lock file "<profile>.lock" beside it, so that
+// writers in several processes keep each other's keys. A write keeps all other sections, keys,
+// comments and their order, a UTF-8 byte-order mark and the line ends of the file's first line
+// (CR LF or LF). Section and key names compare case-insensitively.
 
 // Copies the value (blanks around it removed, one pair of enclosing double quotes removed) or
 // the default into buffer, cut to size - 1 characters; returns the number of characters copied.
@@ -105,6 +107,9 @@ UINT SetErrorMode(UINT mode); // returns the previous mode
 // program runs detached. Returns 33 on success, else 2 (not found), 3 (path not found), 8 (out of
 // resources) or 11 (not an executable program). The show mode is ignored.
 UINT WinExec(LPCSTR commandLine, UINT show);
+// As WinExec, with one more argument appended exactly as given: blanks and quotes in it are
+// part of the argument.
+UINT WinExecArgument(LPCSTR commandLine, LPCSTR argument, UINT show);
 
 // GetTickCount comes with the window layer's message queue (platform/core/window.h).
 void Yield();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/save_file.h"
 
 // The profile: an INI file kept as its lines, so that a write changes only the line it must
 // and leaves every other section, key and comment where it was.
@@ -43,16 +44,33 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && lstrcmpi(a.c_str(), b.c_str()) == 0;
 }
 
-// The profile's lines without their line ends; a missing file is an empty profile.
-std::vector<std::string> readLines(const std::string& path) {
+// The profile as its lines without their line ends, with what the file's writer chose for
+// the whole file: a UTF-8 byte-order mark and CR LF line ends. A missing file is an empty
+// profile.
+struct ProfileText {
     std::vector<std::string> lines;
+    bool byteOrderMark = false;
+    bool crlf = false;
+};
+
+ProfileText readProfile(const std::string& path) {
+    ProfileText text;
     std::ifstream in(path, std::ios::binary);
     std::string line;
+    bool first = true;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            line.erase(0, 3);
+            text.byteOrderMark = true;
+        }
+        bool cr = !line.empty() && line.back() == '\r';
+        if (cr) line.pop_back();
+        // The first line end decides for the whole file.
+        if (first) text.crlf = cr;
+        first = false;
+        text.lines.push_back(line);
     }
-    return lines;
+    return text;
 }
 
 bool sectionName(const std::string& line, std::string* name) {
@@ -106,37 +124,48 @@ std::string valueOf(const std::string& line) {
     return v;
 }
 
-// Writes the lines to a temporary file beside the profile and renames it over the profile.
-bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
+// Writes the profile to a temporary file beside it and renames that over the profile.
+bool writeProfile(const std::string& path, const ProfileText& profile) {
     std::filesystem::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    struct stat st;
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    std::string text = profile.byteOrderMark ? "\xEF\xBB\xBF" : "";
+    const char* end = profile.crlf ? "\r\n" : "\n";
+    for (const std::string& line : profile.lines)
+        text += line + end;
+    return SaveFileReplacing(path.c_str(), [&](std::FILE* file) {
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    });
 }
+
+// Holds the advisory lock on the lock file beside the profile for a whole read-modify-write,
+// so that writers in other processes neither lose nor undo each other's changes.
+class ProfileLock {
+public:
+    explicit ProfileLock(const std::string& path) {
+        std::filesystem::path target(path);
+        std::error_code ec;
+        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    ~ProfileLock() {
+        if (fd_ >= 0) ::close(fd_); // closing releases the lock
+    }
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
 
 // Copies text into buffer, cut to size - 1 bytes but never inside a UTF-8 character.
 int copyOut(const std::string& text, LPSTR buffer, int size) {
@@ -174,7 +203,7 @@ int copyList(const std::vector<std::string>& names, LPSTR buffer, int size) {
 int getString(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR defaultValue,
               LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
-    std::vector<std::string> lines = readLines(path);
+    const std::vector<std::string> lines = readProfile(path).lines;
     std::string name;
     if (!section) {
         std::vector<std::string> sections;
@@ -185,9 +214,11 @@ int getString(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR defaul
     int header = findSection(lines, section);
     if (!key) {
         std::vector<std::string> keys;
-        if (header >= 0)
-            for (int i = header + 1; i < sectionEnd(lines, header); ++i)
+        if (header >= 0) {
+            const int end = sectionEnd(lines, header);
+            for (int i = header + 1; i < end; ++i)
                 if (keyName(lines[static_cast<std::size_t>(i)], &name)) keys.push_back(name);
+        }
         return copyList(keys, buffer, size);
     }
     int line = header >= 0 ? findKey(lines, header, key) : -1;
@@ -217,18 +248,21 @@ bool isSafe(LPCSTR text, const char* forbidden) {
 BOOL writeString(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR value) {
     if (!section) return TRUE;
     if (!isSafe(section, "]\r\n") || !isSafe(key, "=\r\n") || !isSafe(value, "\r\n")) return FALSE;
-    std::vector<std::string> lines = readLines(path);
+    ProfileLock lock(path);
+    if (!lock.held()) return FALSE;
+    ProfileText profile = readProfile(path);
+    std::vector<std::string>& lines = profile.lines;
     int header = findSection(lines, section);
     if (!key) {
         if (header < 0) return TRUE;
         lines.erase(lines.begin() + header, lines.begin() + sectionEnd(lines, header));
-        return writeLines(path, lines) ? TRUE : FALSE;
+        return writeProfile(path, profile) ? TRUE : FALSE;
     }
     int line = header >= 0 ? findKey(lines, header, key) : -1;
     if (!value) {
         if (line < 0) return TRUE;
         lines.erase(lines.begin() + line);
-        return writeLines(path, lines) ? TRUE : FALSE;
+        return writeProfile(path, profile) ? TRUE : FALSE;
     }
     if (line >= 0) {
         std::string& old = lines[static_cast<std::size_t>(line)];
@@ -244,7 +278,7 @@ BOOL writeString(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR val
         lines.push_back("[" + std::string(section) + "]");
         lines.push_back(std::string(key) + "=" + value);
     }
-    return writeLines(path, lines) ? TRUE : FALSE;
+    return writeProfile(path, profile) ? TRUE : FALSE;
 }
 
 std::string privatePath(LPCSTR fileName) {

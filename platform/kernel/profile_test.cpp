@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/testdata/scratch_dir.h"
@@ -164,13 +168,68 @@ TEST_F(ProfileTest, WriteReplacesTheFileAsAWhole) {
     ASSERT_EQ(::stat(profile.c_str(), &after), 0);
     // A new file was renamed over the old one (never a half-written profile) ...
     EXPECT_NE(before.st_ino, after.st_ino);
-    // ... and no temporary file is left beside it.
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path("config/tessarund"))) {
-        (void)entry;
-        ++files;
+    // ... and no temporary file is left beside it, only the writers' lock file.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path("config/tessarund")))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"win.ini", "win.ini.lock"}));
+}
+
+TEST_F(ProfileTest, KeepsTheByteOrderMarkTheLineEndsAndTheMode) {
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* cameramode;
+    } cases[] = {
+        // A byte-order mark does not hide the first section.
+        {"\xEF\xBB\xBF[Tessarund]\nCameramode=199\n",
+         "\xEF\xBB\xBF[Tessarund]\nCameramode=199\nBitmapviewer=v\n", "199"},
+        {"[Tessarund]\r\nCameramode=199\r\n\r\n[Velorin]\r\nk=1\r\n",
+         "[Tessarund]\r\nCameramode=199\r\nBitmapviewer=v\r\n\r\n[Velorin]\r\nk=1\r\n", "199"},
+        {"\xEF\xBB\xBF[Other]\r\nk=1\r\n",
+         "\xEF\xBB\xBF[Other]\r\nk=1\r\n\r\n[Tessarund]\r\nBitmapviewer=v\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        writeProfile(c.before);
+        ASSERT_EQ(::chmod(profile.c_str(), 0600), 0);
+        EXPECT_EQ(get("Tessarund", "Cameramode", ""), c.cameramode);
+        ASSERT_TRUE(WriteProfileString("Tessarund", "Bitmapviewer", "v"));
+        EXPECT_EQ(profileText(), c.after);
+        struct stat st;
+        ASSERT_EQ(::stat(profile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
     }
-    EXPECT_EQ(files, 1);
+}
+
+// Two processes writing different keys at the same time each keep every key.
+TEST_F(ProfileTest, WritersInTwoProcessesKeepAllTheirKeys) {
+    constexpr int kKeys = 150;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k) {
+                std::string key = "P" + std::to_string(c) + "K" + std::to_string(k);
+                ok = WriteProfileString(c == 0 ? "Velorin" : "Tessarund", key.c_str(), "1") && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int missing = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < kKeys; ++k) {
+            std::string key = "P" + std::to_string(c) + "K" + std::to_string(k);
+            missing += get(c == 0 ? "Velorin" : "Tessarund", key.c_str(), "") != "1";
+        }
+    EXPECT_EQ(missing, 0);
 }
 
 TEST_F(ProfileTest, RefusesTextsThatWouldBreakTheFile) {

@@ -220,9 +220,9 @@ UINT SetErrorMode(UINT mode) {
     return errorMode.exchange(mode);
 }
 
-UINT WinExec(LPCSTR commandLine, UINT) {
-    if (!commandLine) return 2;
-    std::vector<std::string> args = splitCommandLine(commandLine);
+namespace {
+
+UINT startProgram(std::vector<std::string> args) {
     if (args.empty() || args[0].empty()) return 2;
     UINT error = 2;
     std::string program = findProgram(args[0], &error);
@@ -240,6 +240,21 @@ UINT WinExec(LPCSTR commandLine, UINT) {
     default:
         return 11;
     }
+}
+
+} // namespace
+
+UINT WinExec(LPCSTR commandLine, UINT) {
+    if (!commandLine) return 2;
+    return startProgram(splitCommandLine(commandLine));
+}
+
+UINT WinExecArgument(LPCSTR commandLine, LPCSTR argument, UINT) {
+    if (!commandLine || !argument) return 2;
+    std::vector<std::string> args = splitCommandLine(commandLine);
+    if (args.empty()) return 2;
+    args.emplace_back(argument);
+    return startProgram(std::move(args));
 }
 
 void Yield() {

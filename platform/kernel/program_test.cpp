@@ -72,6 +72,15 @@ TEST_F(WinExecTest, FindsAProgramOnPath) {
     EXPECT_EQ(arguments(), (std::vector<std::string>{"on-path", "C:\\bilder\\kugel.bmp"}));
 }
 
+TEST_F(WinExecTest, AppendsTheArgumentWholeWhateverBlanksAndQuotesItHolds) {
+    scriptOnPath("dolbana");
+    const std::string pfad = "/tmp/mein \"Bild\" 'x' $(id).bmp";
+    ASSERT_GT(WinExecArgument("dolbana.exe", pfad.c_str(), 5), 31u);
+    EXPECT_EQ(arguments(), (std::vector<std::string>{"on-path", pfad}));
+    EXPECT_EQ(WinExecArgument("", "x", 5), 2u);
+    EXPECT_EQ(WinExecArgument(nullptr, "x", 5), 2u);
+}
+
 TEST_F(WinExecTest, ReportsFailuresBelow32) {
     dir.write("plain.txt", "not a program");
     struct Case {

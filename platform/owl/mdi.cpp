@@ -27,6 +27,11 @@ TMDIClient::TMDIClient(TMDIFrame* frame, TModule* module)
     SetFlags(WB_PREDEFINEDCLASS, TRUE);
 }
 
+TMDIClient::~TMDIClient() {
+    // The frame may outlive its client (a client closed on its own): it must not delete it again.
+    if (Frame && Frame->ClientWnd == this) Frame->ClientWnd = nullptr;
+}
+
 BOOL TMDIClient::Create() {
     if (HWindow) return TRUE;
     HWND frame = Frame ? Frame->HWindow : 0;

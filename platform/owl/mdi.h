@@ -21,6 +21,7 @@ class TMDIFrame;
 class TMDIClient : public TWindow {
 public:
     explicit TMDIClient(TMDIFrame* frame, TModule* module = nullptr);
+    ~TMDIClient() override;
 
     CLIENTCREATESTRUCT ClientAttr;
     TMDIFrame* Frame;
@@ -59,9 +60,15 @@ public:
     virtual TWindowsObject* CreateChild(); // MakeWindow(InitChild())
     virtual BOOL CloseChildren();          // asks every MDI child, then closes them all
 
-    virtual void ArrangeIcons() { ClientWnd->ArrangeIcons(); }
-    virtual void CascadeChildren() { ClientWnd->CascadeChildren(); }
-    virtual void TileChildren() { ClientWnd->TileChildren(); }
+    virtual void ArrangeIcons() {
+        if (ClientWnd) ClientWnd->ArrangeIcons();
+    }
+    virtual void CascadeChildren() {
+        if (ClientWnd) ClientWnd->CascadeChildren();
+    }
+    virtual void TileChildren() {
+        if (ClientWnd) ClientWnd->TileChildren();
+    }
 
     void DefWndProc(RTMessage msg) override; // DefFrameProc
 

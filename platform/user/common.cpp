@@ -1,10 +1,12 @@
 // Helpers the user layer shares: text conversion, fonts, control bookkeeping, registration.
 #include <QFontDatabase>
+#include <cmath>
 #include <map>
 #include <set>
 
 #include "platform/core/window_internal.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/surface.h"
 #include "platform/user/user_internal.h"
 
 namespace platform::user {
@@ -55,27 +57,16 @@ QChar mnemonicOf(const QString& text) {
 }
 
 QFont qtFont(HFONT font) {
-    if (!font) font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    HDC dc = CreateCompatibleDC(0);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    LOGFONT lf;
-    GetObject(font, sizeof lf, &lf);
-    QString face = QString::fromUtf8(lf.lfFaceName).toLower();
-    QString family = "DejaVu Sans";
-    if (face.startsWith("courier") || face.contains("mono") || face == "fixedsys")
-        family = "DejaVu Sans Mono";
-    else if (face.startsWith("tms") || face.startsWith("times") || face.contains("roman"))
-        family = "DejaVu Serif";
-    QFont f(family);
-    f.setPixelSize(std::max(1, tm.tmHeight - tm.tmInternalLeading));
-    f.setBold(tm.tmWeight >= 600);
-    f.setItalic(tm.tmItalic != 0);
-    f.setUnderline(tm.tmUnderlined != 0);
+    // The face GDI draws the font with, so that widgets and painted text look alike.
+    gdi::FontChoice c = gdi::fontChoice(font);
+    QFont f(c.family);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(c.emPixels))));
+    f.setBold(c.bold);
+    f.setItalic(c.italic);
+    f.setUnderline(c.underline);
     f.setStyleStrategy(QFont::NoAntialias);
+    // Hinted vertically only: Qt keeps the design advances, as GDI's layout does.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
     return f;
 }
 
@@ -85,14 +76,11 @@ SIZE fontBaseUnits(HFONT font) {
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
-    // The average width over the letters, as the platform measures dialog fonts.
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    SIZE ext{};
-    GetTextExtentPoint(dc, letters, 52, &ext);
     SelectObject(dc, old);
     DeleteDC(dc);
-    int width = ext.cx > 0 ? (ext.cx / 26 + 1) / 2 : tm.tmAveCharWidth;
-    return SIZE{std::max(width, 1), std::max(tm.tmHeight, 1)};
+    // The average letter of the font as the platform measures dialog fonts (the stand-ins give
+    // the width of the face they stand for, whatever narrower cut draws them).
+    return SIZE{std::max(static_cast<int>(tm.tmAveCharWidth), 1), std::max(tm.tmHeight, 1)};
 }
 
 HFONT controlFont(HWND hwnd) {

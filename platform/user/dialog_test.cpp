@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +147,30 @@ TEST_F(DialogTest, ModalResultFromKeysAndCloseBox) {
         EXPECT_TRUE(IsWindowEnabled(owner)) << c.what;
     }
     DestroyWindow(owner);
+}
+
+TEST_F(DialogTest, ClosingTheOwnerOfAModalDialogIsRefusedAndLeavesTheDialogAlone) {
+    HWND owner = makeParent();
+    bool dialogActive = false;
+    platform::addModalHandler("TESTDLG", [&](HWND dialog) {
+        SetActiveWindow(owner);
+        // What the window manager's close button sends to the disabled owner.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(platform::core::widgetOf(owner), &close);
+        pump(dialog);
+        dialogActive = GetActiveWindow() == dialog;
+        EXPECT_TRUE(IsWindow(owner));
+        EXPECT_FALSE(IsWindowEnabled(owner));
+        key(VK_ESCAPE, 0x1B);
+    });
+    EXPECT_EQ(DialogBox(testInstance(), "TESTDLG", owner, endingProc), IDCANCEL);
+    EXPECT_TRUE(dialogActive);
+    EXPECT_TRUE(IsWindow(owner));
+    // Enabled again, it closes.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(platform::core::widgetOf(owner), &close);
+    pump();
+    EXPECT_FALSE(IsWindow(owner));
 }
 
 TEST_F(DialogTest, TabVisitsTabStopsAndArrowsMoveInTheGroup) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "platform/gdi/surface.h"
 #include "platform/user/controls_internal.h"
 
 namespace platform::core {
@@ -27,6 +28,8 @@ public:
     void setProgramText(const QString& text) {
         DWORD kind = kindOf(style_);
         if (kind == SS_ICON) return;
+        programText_ = text.toStdString();
+        update();
         bool noPrefix = style_ & SS_NOPREFIX;
         // Win16 statics underline the mnemonic; "&&" is one '&'.
         QString shown;
@@ -52,6 +55,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         DWORD kind = kindOf(style_);
+        if (kind <= SS_RIGHT || kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP) {
+            paintText();
+            return;
+        }
         if (kind < SS_BLACKRECT || kind > SS_WHITEFRAME) {
             QLabel::paintEvent(event);
             return;
@@ -69,7 +76,37 @@ protected:
     }
 
 private:
+    // Texts are drawn by DrawText, with its word breaks and the font's one advance rule, so a
+    // static shows exactly what the layout measured.
+    void paintText() {
+        QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+        image.fill(autoFillBackground() ? palette().color(QPalette::Window) : Qt::transparent);
+        gdi::WindowSurface surface;
+        surface.image = &image;
+        surface.client = image.size();
+        HDC dc = gdi::CreateSurfaceDC(surface);
+        HFONT font = controlFont(core::hwndOf(this));
+        HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+        QColor ink = isEnabled() ? palette().color(QPalette::WindowText) : QColor(128, 128, 128);
+        SetTextColor(dc, RGB(ink.red(), ink.green(), ink.blue()));
+        SetBkMode(dc, TRANSPARENT);
+        DWORD kind = kindOf(style_);
+        UINT format = DT_EXPANDTABS;
+        if (kind == SS_CENTER) format |= DT_CENTER;
+        if (kind == SS_RIGHT) format |= DT_RIGHT;
+        if (kind <= SS_RIGHT) format |= DT_WORDBREAK;
+        if (kind == SS_SIMPLE) format |= DT_SINGLELINE;
+        if (style_ & SS_NOPREFIX) format |= DT_NOPREFIX;
+        RECT r{0, 0, image.width(), image.height()};
+        DrawText(dc, programText_.c_str(), -1, &r, format);
+        SelectObject(dc, old);
+        gdi::ReleaseSurfaceDC(dc);
+        QPainter p(this);
+        p.drawImage(0, 0, image);
+    }
+
     DWORD style_;
+    std::string programText_;
 };
 
 QWidget* makeStatic(HWND, const CREATESTRUCT& cs, QWidget* parent) {

@@ -1,0 +1,167 @@
+#include "generators/bool_operation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generators/grundkoerper.h"
+#include "generators/kugel.h"
+#include "generators/mesh_pruefung_test.h"
+#include "model/material.h"
+
+namespace {
+
+using mesh_test::MissVolumen;
+
+// Every corner of every triangle, in list order: a source must keep all of them.
+std::vector<double> Abdruck(const TNetzKoerper& k) {
+    std::vector<double> werte;
+    for (TNetz* n = k.netze; n; n = n->Naechstes())
+        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
+            for (TNetzPunkt* p : {d->eckeA, d->eckeB, d->eckeC}) {
+                werte.push_back(p->position.a);
+                werte.push_back(p->position.b);
+                werte.push_back(p->position.c);
+            }
+    return werte;
+}
+
+// Closed: the area vectors cancel and the volume is the same through each axis (up to the
+// slivers the operation drops).
+void PruefeGeschlossen(const TNetzKoerper& k, double volumen, double toleranz) {
+    auto v = MissVolumen(k);
+    EXPECT_LE(v.vektorFlaeche.Laenge(), 1e-4 * v.flaeche);
+    EXPECT_NEAR(v.x, v.y, 1e-4 * std::fabs(v.x) + 1e-9);
+    EXPECT_NEAR(v.x, v.z, 1e-4 * std::fabs(v.x) + 1e-9);
+    EXPECT_NEAR(v.x, volumen, toleranz) << "triangles " << v.dreiecke;
+}
+
+double Volumen(const TNetzKoerper& k) {
+    return MissVolumen(k).x;
+}
+
+struct Paar {
+    std::string name;
+    std::function<TNetzKoerper*()> a, b;
+    double vereinigung, differenz, schnitt; // exact values
+    double toleranz;                        // relative
+};
+
+TEST(BoolOperationTest, UnionDifferenceIntersectionAreClosedWithExactVolumes) {
+    const double r = 10.0, d = 8.0;
+    const double kugel = 4.0 / 3.0 * 3.14159265358979323846 * r * r * r;
+    const double linse = 3.14159265358979323846 * (4 * r + d) * (2 * r - d) * (2 * r - d) / 12.0;
+    const std::vector<Paar> paare = {
+        {"overlapping boxes", [] { return new TQuader(0, 0, 0, 10, 10, 10); },
+         [] { return new TQuader(5, 4, 3, 10, 10, 10); }, 2000 - 210, 1000 - 210, 210, 0.005},
+        {"nested boxes", [] { return new TQuader(0, 0, 0, 10, 10, 10); },
+         [] { return new TQuader(1, 0.5, -1, 4, 3, 2); }, 1000, 1000 - 24, 24, 0.005},
+        {"disjoint boxes", [] { return new TQuader(0, 0, 0, 10, 10, 10); },
+         [] { return new TQuader(30, 0, 0, 4, 4, 4); }, 1064, 1000, 0, 0.005},
+        {"two spheres", [] { return new TKugelKoerper(10.0, 40); },
+         [] {
+             auto* k = new TKugelKoerper(10.0, 40);
+             k->Translate(0.3, 8.0, 0.2);
+             return k;
+         },
+         2 * kugel - linse, kugel - linse, linse, 0.02},
+    };
+    for (const Paar& p : paare) {
+        SCOPED_TRACE(p.name);
+        std::unique_ptr<TNetzKoerper> a(p.a()), b(p.b());
+        std::vector<double> vorA = Abdruck(*a), vorB = Abdruck(*b);
+        double va = Volumen(*a), vb = Volumen(*b);
+        double ergebnis[3];
+        for (int16_t typ : {kBoolAddition, kBoolSubtraktion, kBoolSchnittmenge}) {
+            SCOPED_TRACE(typ);
+            std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), typ, 0));
+            ASSERT_TRUE(c);
+            double soll = typ == kBoolAddition      ? p.vereinigung
+                          : typ == kBoolSubtraktion ? p.differenz
+                                                    : p.schnitt;
+            PruefeGeschlossen(*c, soll, p.toleranz * std::max(soll, 100.0));
+            ergebnis[typ - 1] = Volumen(*c);
+            // The sources are untouched.
+            EXPECT_EQ(Abdruck(*a), vorA);
+            EXPECT_EQ(Abdruck(*b), vorB);
+        }
+        // Against the meshed volumes: A + B = union + intersection, A = difference + intersection.
+        double skala = va + vb;
+        EXPECT_NEAR(ergebnis[0] + ergebnis[2], va + vb, 2e-3 * skala);
+        EXPECT_NEAR(ergebnis[1] + ergebnis[2], va, 2e-3 * skala);
+    }
+}
+
+TEST(BoolOperationTest, KeptSourcesPutTheResult200Further) {
+    std::unique_ptr<TNetzKoerper> a(new TQuader(0, 0, 0, 10, 10, 10));
+    std::unique_ptr<TNetzKoerper> b(new TQuader(5, 5, 5, 10, 10, 10));
+    std::unique_ptr<TNetzKoerper> weg(BoolscheOperation(nullptr, a.get(), b.get(), 1, 0));
+    std::unique_ptr<TNetzKoerper> bleibt(BoolscheOperation(nullptr, a.get(), b.get(), 1, 1));
+    TVektor min0, max0, min1, max1;
+    weg->GetGrenzen(min0, max0);
+    bleibt->GetGrenzen(min1, max1);
+    EXPECT_NEAR(min1.a - min0.a, 200.0, 1e-9);
+    EXPECT_NEAR(max1.a - max0.a, 200.0, 1e-9);
+    EXPECT_NEAR(min1.b, min0.b, 1e-9);
+}
+
+TEST(BoolOperationTest, IntersectionOfDisjointBodiesHasNoMesh) {
+    std::unique_ptr<TNetzKoerper> a(new TQuader(0, 0, 0, 10, 10, 10));
+    std::unique_ptr<TNetzKoerper> b(new TQuader(50, 0, 0, 10, 10, 10));
+    std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), 3, 0));
+    EXPECT_EQ(c->netze, nullptr);
+}
+
+TEST(BoolOperationTest, MaterialsFollowTheirMeshes) {
+    std::unique_ptr<TNetzKoerper> a(new TQuader(0, 0, 0, 10, 10, 10));
+    std::unique_ptr<TNetzKoerper> b(new TQuader(5, 5, 5, 10, 10, 10));
+    a->netze->material->brechungszahl = 1.5;
+    b->netze->material->brechungszahl = 2.5;
+    std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), 1, 0));
+    ASSERT_EQ(c->AnzahlNetze(), 2);
+    EXPECT_EQ(c->netze->material->brechungszahl, 1.5);
+    EXPECT_EQ(c->netze->Naechstes()->material->brechungszahl, 2.5);
+}
+
+TEST(BoolOperationTest, SortKeepsTheDealAndMergeOrderOfEqualKeys) {
+    // Pieces with keys 1, 0, 1, 0, 1: equal keys come out as the deal and merge leave them.
+    std::vector<std::unique_ptr<TNetzDreieck>> dreiecke;
+    std::vector<std::unique_ptr<TNetzPunkt>> punkte;
+    TSchnittTeil* kopf = nullptr;
+    TSchnittTeil* ende = nullptr;
+    const double schluessel[] = {1, 0, 1, 0, 1};
+    for (double s : schluessel) {
+        for (int i = 0; i < 3; ++i)
+            punkte.push_back(std::make_unique<TNetzPunkt>(TVektor(s + i, i, 0)));
+        size_t n = punkte.size();
+        dreiecke.push_back(std::make_unique<TNetzDreieck>(punkte[n - 3].get(), punkte[n - 2].get(),
+                                                          punkte[n - 1].get()));
+        ende = new TSchnittTeil(ende, dreiecke.back().get(), nullptr);
+        if (!kopf) kopf = ende;
+    }
+    std::vector<TSchnittTeil*> vorher;
+    for (TSchnittTeil* t = kopf; t; t = t->Naechster())
+        vorher.push_back(t);
+    TSchnittTeil* sortiert = SortiereTeile(kopf);
+    std::vector<TSchnittTeil*> nachher;
+    for (TSchnittTeil* t = sortiert; t; t = t->Naechster())
+        nachher.push_back(t);
+    // [r0 r1 r2 r3 r4] deals into [r4 r2 r0] and [r3 r1], which sort to [r2 r4 r0] and
+    // [r1 r3]; a tie takes the second list's head.
+    ASSERT_EQ(nachher.size(), 5u);
+    const int erwartet[] = {1, 3, 2, 4, 0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(nachher[static_cast<size_t>(i)], vorher[static_cast<size_t>(erwartet[i])]);
+    EXPECT_EQ(sortiert->vorgaenger, nullptr);
+    for (TSchnittTeil* t = sortiert; t;) {
+        TSchnittTeil* n = t->Naechster();
+        delete t;
+        t = n;
+    }
+}
+
+} // namespace

@@ -355,12 +355,13 @@ void TSzenenWindow::WMLichterNeu(RTMessage) {
         lichtInteraktoren.clear();
         PostMessage(HWindow, WMU_VERWORFENE_FREIGEBEN, 0, 0);
     }
-    if (szene && lichtInteraktorFabrik)
-        for (TKoerper* l = szene->lichter; l; l = l->Naechster())
+    if (szene && lichtInteraktorFabrik) {
+        for (TKoerper* l = szene->lichter; l; l = l->Naechster()) {
             if (l->GetTyp() != kTypLicht) continue;
-            else if (TInteract* i =
-                         lichtInteraktorFabrik(szene, static_cast<TLichtquelle*>(l), this))
+            if (TInteract* i = lichtInteraktorFabrik(szene, static_cast<TLichtquelle*>(l), this))
                 lichtInteraktoren.push_back(i);
+        }
+    }
     Neuzeichnen();
 }
 

@@ -182,7 +182,7 @@ TEST_F(KameraFensterTest, AnOpenCameraWindowFollowsTheCameraDialog) {
 }
 
 // A picture of the camera window on the box scene for a reviewer, written only when
-// TESSARUND_SCREENSHOT_DIR names a folder; views/bildschirmfoto.sh runs it on Qt's "minimal"
+// TESSARUND_SCREENSHOT_DIR names a folder; scripts/bildschirmfotos.sh runs it on Qt's "minimal"
 // platform, which saves every window it draws as outputNNNN.png in the current directory.
 TEST_F(KameraFensterTest, BildschirmfotoKamerafenster) {
     const char* ziel = std::getenv("TESSARUND_SCREENSHOT_DIR");
@@ -204,7 +204,7 @@ TEST_F(KameraFensterTest, BildschirmfotoKamerafenster) {
                 (neuestes.empty() || n > neuestes.filename().string()))
                 neuestes = e.path();
         }
-        ASSERT_FALSE(neuestes.empty()) << "no picture saved: run through bildschirmfoto.sh";
+        ASSERT_FALSE(neuestes.empty()) << "no picture saved: run through scripts/bildschirmfotos.sh";
         fs::create_directories(ziel);
         fs::copy_file(neuestes,
                       fs::path(ziel) / ("velorin_kamerafenster_" + std::to_string(modus) + ".png"),

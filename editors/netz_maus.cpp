@@ -292,10 +292,10 @@ void TNetzWindow::WMLButtonUp(RTMessage msg) {
                     nEck.anzahl = wert;
                     ErzeugeNEck();
                     netzZeichnenAlle(true);
+                    geaendert();
                 }
             }
         }
-        geaendert();
         break;
     case 6:
         if (!rotation.aktiv) break;
@@ -314,7 +314,6 @@ void TNetzWindow::WMLButtonUp(RTMessage msg) {
         Neuzeichnen();
         Zeigemodus();
         ReleaseCapture();
-        geaendert();
         break;
     default:
         break;

@@ -48,6 +48,7 @@ TEST_F(NetzTest, OpensFromTheSceneWindowAndGivesAnEmptyBodyOneMesh) {
     EXPECT_EQ(GetMenuState(m, 142, MF_BYCOMMAND), static_cast<UINT>(-1));
     EXPECT_TRUE(menuGrau(279));
     EXPECT_TRUE(menuGrau(147));
+    EXPECT_FALSE(menuGrau(130)); // the scene window's selection states came first
 }
 
 TEST_F(NetzTest, PointsModePutsANewPointFirstAtTheCursorDepth) {

@@ -348,7 +348,8 @@ void TSzenenWindow::WMLichterNeu(RTMessage) {
     loescheLichtInteraktoren();
     if (szene && lichtInteraktorFabrik)
         for (TKoerper* l = szene->lichter; l; l = l->Naechster())
-            if (l->GetTyp() != kTypLicht) continue;
+            if (l->GetTyp() != kTypLicht)
+                continue;
             else if (TInteract* i =
                          lichtInteraktorFabrik(szene, static_cast<TLichtquelle*>(l), this))
                 lichtInteraktoren.push_back(i);
@@ -435,14 +436,15 @@ void TSzenenWindow::CM3D(RTMessage msg) {
 void TSzenenWindow::CmEditieren(RTMessage) {
     if (IstScripting() || !selektion->HatSelektion() || !netzEditorOeffnen) return;
     std::vector<TKoerper*> liste = selektion->Koerper();
+    // The selection's menu states go first: the editors' menus that follow stay as they set them.
+    selektion->Loeschen();
+    SendeSelektionsZustand();
+    SendeAblageZustand();
     for (TKoerper* k : liste)
         if (TWindowsObject* w = netzEditorOeffnen(hauptFenster, szene, k)) {
             TApplication* app = GetApplication();
             if (!app || !app->MakeWindow(w)) delete w;
         }
-    selektion->Loeschen();
-    SendeSelektionsZustand();
-    SendeAblageZustand();
 }
 
 void TSzenenWindow::CmBoolesch(RTMessage) {

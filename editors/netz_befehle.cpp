@@ -96,12 +96,7 @@ void TNetzWindow::CMKoerperLaden(RTMessage) {
     int16_t ok = neu.LeseKoerperDatei(pfad);
     if (ok) {
         benachrichtige(true);
-        markListe.knoten.clear();
-        delete markierungsRahmen;
-        markierungsRahmen = nullptr;
-        delete mappingInteractor;
-        mappingInteractor = nullptr;
-        zugAktiv = 0;
+        vergissVerweise();
         koerper->LoescheNetze();
         koerper->netze = neu.netze;
         neu.netze = nullptr;
@@ -349,10 +344,7 @@ void TNetzWindow::CMPunkteLoeschen(RTMessage) {
     std::unordered_set<const TNetzPunkt*> weg;
     for (const TMarkKnoten& k : markListe.knoten)
         weg.insert(k.punkt);
-    delete markierungsRahmen;
-    markierungsRahmen = nullptr;
-    zugAktiv = 0;
-    markListe.knoten.clear();
+    vergissVerweise();
     // Triangles on a marked corner go first, then the marked points themselves.
     for (TNetz* n = koerper->netze; n; n = n->Naechstes()) {
         loescheDreiecke(n, [&](TNetzDreieck* d) {
@@ -498,10 +490,21 @@ void TNetzWindow::CMPrisma(RTMessage) {
 
 // ---- Transforms of the marked points ---------------------------------------------------------
 
-void TNetzWindow::Verschiebe(double du, double dv, TKoordinatensystem) {
-    if (markListe.leer()) return;
+bool TNetzWindow::vorTransform() {
+    if (markListe.leer()) return false;
     BereinigeMarkierung();
     benachrichtige(false);
+    return true;
+}
+
+void TNetzWindow::nachTransform() {
+    koerper->SetAlleGeaendert();
+    benachrichtige(true);
+    geaendert();
+}
+
+void TNetzWindow::Verschiebe(double du, double dv, TKoordinatensystem) {
+    if (!vorTransform()) return;
     for (const TMarkKnoten& k : markListe.knoten) {
         TVektor& p = k.punkt->position;
         if (mode == yzMode)
@@ -512,15 +515,11 @@ void TNetzWindow::Verschiebe(double du, double dv, TKoordinatensystem) {
             p.a += du, p.b += dv;
         k.netz->SetDirty();
     }
-    koerper->SetAlleGeaendert();
-    benachrichtige(true);
-    geaendert();
+    nachTransform();
 }
 
 void TNetzWindow::Skaliere(double f1, double f2, double f3, int, TVektor, TKoordinatensystem) {
-    if (markListe.leer()) return;
-    BereinigeMarkierung();
-    benachrichtige(false);
+    if (!vorTransform()) return;
     TVektor mn, mx;
     MarkierteGrenzen(mn, mx);
     const TVektor c((mn.a + mx.a) / 2, (mn.b + mx.b) / 2, (mn.c + mx.c) / 2);
@@ -532,15 +531,11 @@ void TNetzWindow::Skaliere(double f1, double f2, double f3, int, TVektor, TKoord
         p = TVektor(c.a + f.a * (p.a - c.a), c.b + f.b * (p.b - c.b), c.c + f.c * (p.c - c.c));
         k.netz->SetDirty();
     }
-    koerper->SetAlleGeaendert();
-    benachrichtige(true);
-    geaendert();
+    nachTransform();
 }
 
 void TNetzWindow::Rotiere(double winkel, TVektor pivot, TKoordinatensystem) {
-    if (markListe.leer()) return;
-    BereinigeMarkierung();
-    benachrichtige(false);
+    if (!vorTransform()) return;
     for (const TMarkKnoten& k : markListe.knoten) {
         TVektor& p = k.punkt->position;
         if (mode == yzMode) {
@@ -555,7 +550,6 @@ void TNetzWindow::Rotiere(double winkel, TVektor pivot, TKoordinatensystem) {
         }
         k.netz->SetDirty();
     }
-    koerper->SetAlleGeaendert();
     if (markierungsRahmen) {
         markierungsRahmen->Ausblenden();
         TVektor mn, mx;
@@ -564,6 +558,5 @@ void TNetzWindow::Rotiere(double winkel, TVektor pivot, TKoordinatensystem) {
         markierungsRahmen->SetStandardSystem();
         markierungsRahmen->Einblenden();
     }
-    benachrichtige(true);
-    geaendert();
+    nachTransform();
 }

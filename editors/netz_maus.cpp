@@ -114,20 +114,10 @@ void TNetzWindow::WMLButtonDown(RTMessage msg) {
     const TVektor2D e = BildschirmZuEbene(m);
     const double u = e.a, v = e.b;
     switch (modus) {
-    case 1: {
-        HDC dc = HWindow ? GetDC(HWindow) : 0;
-        for (TNetz* n = koerper->netze; n; n = n->Naechstes()) {
-            if (nurAktNetz && n != aktNetz) continue;
-            for (TNetzPunkt* p = n->punkte; p; p = p->Naechster())
-                if (PunktGetroffen(u, v, p->position)) {
-                    Markiere(n, p);
-                    if (dc) ZeichneMarke(dc, p);
-                }
-        }
-        if (dc) ReleaseDC(HWindow, dc);
+    case 1:
+        markiereWo([&](const TVektor& p) { return PunktGetroffen(u, v, p); });
         AktualisiereMenue();
         break;
-    }
     case 2: {
         auto* p = new TNetzPunkt(EbeneZuRaum(e));
         VorneEinfuegen(aktNetz->punkte, p);
@@ -326,16 +316,7 @@ int TNetzWindow::MarkierungsRechteck(double x1, double y1, double x2, double y2)
     if (TKooWindow::MarkierungsRechteck(x1, y1, x2, y2)) return 1;
     if (koerperWeg) return 1;
     if (modus == 1) {
-        HDC dc = HWindow ? GetDC(HWindow) : 0;
-        for (TNetz* n = koerper->netze; n; n = n->Naechstes()) {
-            if (nurAktNetz && n != aktNetz) continue;
-            for (TNetzPunkt* p = n->punkte; p; p = p->Naechster())
-                if (ImMarkierungsrahmen(p->position)) {
-                    Markiere(n, p);
-                    if (dc) ZeichneMarke(dc, p);
-                }
-        }
-        if (dc) ReleaseDC(HWindow, dc);
+        markiereWo([this](const TVektor& p) { return ImMarkierungsrahmen(p); });
     } else if (modus == 4) {
         const TVektor p1 = EbeneZuRaum(TVektor2D(x1, y1));
         const TVektor p3 = EbeneZuRaum(TVektor2D(x2, y2));
@@ -348,6 +329,19 @@ int TNetzWindow::MarkierungsRechteck(double x1, double y1, double x2, double y2)
     }
     AktualisiereMenue();
     return 1;
+}
+
+void TNetzWindow::markiereWo(const std::function<bool(const TVektor&)>& trifft) {
+    HDC dc = HWindow ? GetDC(HWindow) : 0;
+    for (TNetz* n = koerper->netze; n; n = n->Naechstes()) {
+        if (nurAktNetz && n != aktNetz) continue;
+        for (TNetzPunkt* p = n->punkte; p; p = p->Naechster())
+            if (trifft(p->position)) {
+                Markiere(n, p);
+                if (dc) ZeichneMarke(dc, p);
+            }
+    }
+    if (dc) ReleaseDC(HWindow, dc);
 }
 
 // ---- Hit test and feedback -------------------------------------------------------------------

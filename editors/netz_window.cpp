@@ -218,7 +218,7 @@ void TNetzWindow::fehler(int titel, int text) {
         app->ExecDialog(new TMeldungDialog(this, titel, text, MELDUNG_STOP));
 }
 
-void TNetzWindow::VergissNetzdaten() {
+void TNetzWindow::vergissVerweise() {
     markListe.knoten.clear();
     delete markierungsRahmen;
     markierungsRahmen = nullptr;
@@ -227,6 +227,10 @@ void TNetzWindow::VergissNetzdaten() {
     zugAktiv = 0;
     zugEcke1 = zugEcke2 = nullptr;
     frageDreieck = nullptr;
+}
+
+void TNetzWindow::VergissNetzdaten() {
+    vergissVerweise();
     if (normalenModus == 1) normalenModus = 0;
     if (nEck.aktiv || rotation.aktiv) ReleaseCapture();
     nEck.aktiv = 0;
@@ -532,13 +536,7 @@ void TNetzWindow::WMNetzeditorZu(RTMessage msg) {
     if (msg.LParam != 0 && msg.LParam != reinterpret_cast<LPARAM>(static_cast<TKoerper*>(koerper)))
         return;
     koerperWeg = 1;
-    markListe.knoten.clear();
-    delete markierungsRahmen;
-    markierungsRahmen = nullptr;
-    delete mappingInteractor;
-    mappingInteractor = nullptr;
-    zugAktiv = 0;
-    frageDreieck = nullptr;
+    vergissVerweise();
     if (HWindow) PostMessage(HWindow, WM_CLOSE, 0, 0);
 }
 

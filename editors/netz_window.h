@@ -4,6 +4,7 @@
 // modes and the commands of "MENU_NTZWINDOW".
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/vektor.h"
@@ -196,6 +197,13 @@ private:
     void kreisZeichnen(HDC dc);
     void achseZeichnen(HDC dc);
     std::vector<TVektor> markPositionen() const;
+    // Drops the marks, the frame, the mapping interactor and a triangle drag.
+    void vergissVerweise();
+    // Appends every point (of the current mesh only with nurAktNetz) for which trifft holds.
+    void markiereWo(const std::function<bool(const TVektor&)>& trifft);
+    // Before and after a transform of the marked points; vorher is false without marks.
+    bool vorTransform();
+    void nachTransform();
 };
 
 // The mesh editor for a body (null when it is no mesh body).

@@ -127,11 +127,21 @@ TEST_F(NetzTest, NGonOfTenStepsSharesTheCentreAndCancelOrZeroRadiusAddsNothing) 
         EXPECT_TRUE(gleich(d[1], m)) << d[1].a << " " << d[1].b;
         EXPECT_NEAR(std::hypot(d[0].a - m.a, d[0].b - m.b), 40.0, 1e-6);
     }
+    // The step count entered into the dialog and confirmed with the Enter key.
+    onDialog("SCROLLEDITDIALOG", [](HWND d) {
+        HWND edit = GetDlgItem(d, 102);
+        SetFocus(edit);
+        SetWindowText(edit, "12");
+        PostMessage(edit, WM_KEYDOWN, VK_RETURN, 1);
+        PostMessage(edit, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001));
+    });
+    drag(w->HWindow, POINT{100, 80}, POINT{100, 110});
+    EXPECT_EQ(k->netze->AnzahlDreiecke(), 22);
     // Cancel and a release without moving leave the mesh as it was.
     antworteZahl(10, false);
     drag(w->HWindow, POINT{100, 100}, POINT{130, 100});
     click(w->HWindow, 300, 200);
-    EXPECT_EQ(k->netze->AnzahlDreiecke(), 10);
+    EXPECT_EQ(k->netze->AnzahlDreiecke(), 22);
     platform::clearModalHandlers();
 }
 

@@ -446,6 +446,12 @@ void TNetzWindow::WMMDIActivate(RTMessage msg) {
 
 // ---- Messages --------------------------------------------------------------------------------
 
+void TNetzWindow::WMCommand(RTMessage msg) {
+    // After WM_USER+87 the body may be gone: no command reaches it any more.
+    if (koerperWeg) return;
+    TKooWindow::WMCommand(msg);
+}
+
 void TNetzWindow::WMObjektVorher(RTMessage) {
     if (HWindow) InvalidateRect(HWindow, nullptr, TRUE);
 }

@@ -66,6 +66,7 @@ public:
     void Rotiere(double winkel, TVektor pivot, TKoordinatensystem) override;
 
     // Messages
+    void WMCommand(RTMessage msg) override;
     void WMMDIActivate(RTMessage msg) override;
     void WMLButtonDown(RTMessage msg) override;
     void WMRButtonDown(RTMessage msg) override;

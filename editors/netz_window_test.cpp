@@ -574,9 +574,16 @@ TEST_F(NetzTest, ClosingTheSceneWindowsBodyDeleteClosesItsEditor) {
     editor(k);
     TNetzKoerper* anderer = koerper({kEins}, "Anderer");
     editor(anderer);
-    SendMessage(szenenFenster->HWindow, WMU_NETZEDITOR_ZU, 0, 0);
+    TNetzWindow* erster = NetzEditoren().front();
     for (TNetzWindow* w : std::vector<TNetzWindow*>(NetzEditoren()))
         SendMessage(w->HWindow, WMU_NETZEDITOR_ZU, 0, reinterpret_cast<LPARAM>(k));
+    // The body goes at once; commands and paints before the close must not reach it.
+    rahmen->Szene->EntferneKoerper(k);
+    for (int befehl : {210, 189, 130, 221, 204, 102, 162})
+        SendMessage(erster->HWindow, WM_COMMAND, static_cast<WPARAM>(befehl), 0);
+    InvalidateRect(erster->HWindow, nullptr, TRUE);
+    UpdateWindow(erster->HWindow);
+    click(erster->HWindow, 200, 150);
     pump();
     ASSERT_EQ(NetzEditoren().size(), 1u);
     EXPECT_EQ(NetzEditoren().front()->koerper, anderer);

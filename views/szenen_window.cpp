@@ -443,14 +443,15 @@ void TSzenenWindow::CM3D(RTMessage msg) {
 void TSzenenWindow::CmEditieren(RTMessage) {
     if (IstScripting() || !selektion->HatSelektion() || !netzEditorOeffnen) return;
     std::vector<TKoerper*> liste = selektion->Koerper();
+    // The selection's menu states go first: the editors' menus that follow stay as they set them.
+    selektion->Loeschen();
+    SendeSelektionsZustand();
+    SendeAblageZustand();
     for (TKoerper* k : liste)
         if (TWindowsObject* w = netzEditorOeffnen(hauptFenster, szene, k)) {
             TApplication* app = GetApplication();
             if (!app || !app->MakeWindow(w)) delete w;
         }
-    selektion->Loeschen();
-    SendeSelektionsZustand();
-    SendeAblageZustand();
 }
 
 void TSzenenWindow::CmBoolesch(RTMessage) {

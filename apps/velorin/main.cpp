@@ -2,6 +2,7 @@
 #include <string>
 
 #include "dxf/dienste.h"
+#include "editors/dienste.h"
 #include "generators/dienste.h"
 #include "shell/editor_application.h"
 #include "views/dienste.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
         befehlszeile += argv[i];
     }
     GeneratorsDiensteAnmelden();
+    EditorsDiensteAnmelden();
     return VelorinMain(rc::GetProgramInstance(), 0, befehlszeile.data(), SW_SHOWNORMAL);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/bitmapviewer_start.h"
 #include "dialogs/datei_dialog.h"
 #include "dialogs/dialog_hilfen.h"
+#include "dialogs/einstellungen.h"
 #include "dialogs/farbwahl.h"
 #include "dialogs/meldung_dialog.h"
 #include "dialogs/warte_cursor.h"
@@ -383,4 +384,10 @@ int MaterialEditorAusfuehren(TWindowsObject* eltern, TMaterial* material,
     if (!app) return 0;
     return app->ExecDialog(new TMaterialEditor(eltern, material, bibliothekDatei, previewszene,
                                                bitmapviewer, mappingPfad));
+}
+
+int MaterialEditorAusfuehren(TWindowsObject* eltern, TMaterial* material, const TEinstellungen* e) {
+    if (!e) return MaterialEditorAusfuehren(eltern, material, nullptr, nullptr, nullptr, nullptr);
+    return MaterialEditorAusfuehren(eltern, material, e->Materialbibliothek, e->Previewszene,
+                                    e->Bitmapviewer, e->MappingbitmapsPfad);
 }

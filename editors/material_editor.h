@@ -12,6 +12,7 @@
 #include "model/vektor.h"
 #include "platform/owl/owl.h"
 
+class TEinstellungen;
 class TFarbwahl;
 class TMaterialBibliothek;
 
@@ -139,3 +140,8 @@ private:
 int MaterialEditorAusfuehren(TWindowsObject* eltern, TMaterial* material,
                              const char* bibliothekDatei, const char* previewszene,
                              const char* bitmapviewer, const char* mappingPfad);
+// The mesh editor's command 147: the editor on the material with the settings'
+// "StandardMaterialbibliothek", "Previewszene", "Bitmapviewer" and "MappingbitmapsPfad"
+// (none given without settings).
+int MaterialEditorAusfuehren(TWindowsObject* eltern, TMaterial* material,
+                             const TEinstellungen* einstellungen);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/einstellungen.h"
 #include "dialogs/farbwahl.h"
 #include "editors/editors_test_fixture.h"
 #include "model/netz.h"
@@ -219,6 +220,26 @@ TEST_F(MaterialEditorTest, TheOptionsButtonEditsTheTextureMappingOfTheWorkingCop
         IDCANCEL);
     EXPECT_EQ(material.texturMapping.projektion, 1) << "Cancel keeps the caller's material";
     EXPECT_EQ(material.texturMapping.kachelungX, 1.0);
+}
+
+TEST_F(MaterialEditorTest, TheMeshEditorsEntryTakesTheFourSettings) {
+    const std::string bibliothek = tempPath("standard.ofb").string();
+    fs::copy_file(Quelle("data/standard.ofb"), bibliothek);
+    TEinstellungen e;
+    TEinstellungen::SetzeText(e.Materialbibliothek, bibliothek.c_str());
+    TEinstellungen::SetzeText(e.Previewszene, "/keine/preview.szn");
+    TEinstellungen::SetzeText(e.Bitmapviewer, "dolbana");
+    TEinstellungen::SetzeText(e.MappingbitmapsPfad, "/bitmaps/");
+    material.kanal[3].farbe = TVektor(0.1, 0.2, 0.3);
+    platform::testing::onDialog("MATERIALEDITOR", [&](HWND d) {
+        EXPECT_EQ(windowText(d), "[" + bibliothek + "]");
+        clickButton(d, 131);
+        platform::testing::pump();
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(MaterialEditorAusfuehren(nullptr, &material, &e), IDOK);
+    EXPECT_DOUBLE_EQ(material.kanal[3].farbe.a, 0.5);
+    EXPECT_TRUE(meldungen.empty());
 }
 
 class PreviewTest : public MaterialEditorTest {

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "dialogs/dialog_test_fixture.h"
+#include "dialogs/viewer_attrappe.h"
 #include "platform/owl/file_dialog.h"
 #include "platform/testing/testkit.h"
 
@@ -85,24 +86,13 @@ protected:
     }
     // A script standing for the viewer: writes its arguments, one a line, into the result.
     fs::path viewerAttrappe(std::string& skriptPfad) {
-        const fs::path skript = tempPath("viewer.sh");
-        const fs::path aus = tempPath("viewer_args.txt");
-        std::ofstream(skript) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << aus.string()
-                              << ".part'\nmv '" << aus.string() << ".part' '" << aus.string()
-                              << "'\n";
-        ::chmod(skript.c_str(), 0755);
-        skriptPfad = skript.string();
-        return aus;
+        return dialogs_test::ViewerAttrappe(tempDir(), skriptPfad);
     }
-    static std::vector<std::string> zeilen(const fs::path& datei, int warten = 500) {
-        for (int i = 0; i < warten && !fs::exists(datei); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::vector<std::string> z;
-        std::ifstream f(datei);
-        for (std::string zeile; std::getline(f, zeile);)
-            z.push_back(zeile);
-        return z;
+    static std::vector<std::string> zeilen(const fs::path& datei) {
+        return dialogs_test::ViewerZeilen(datei);
     }
+    static bool An(HWND d, int id) { return IsDlgButtonChecked(d, id) == BST_CHECKED; }
+    static bool Frei(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != FALSE; }
 
     std::vector<std::string> meldungen;
     std::vector<int> antworten;

@@ -18,13 +18,6 @@ namespace {
 using namespace editors_test;
 using dialogs_test::resourceString;
 
-bool An(HWND d, int id) {
-    return IsDlgButtonChecked(d, id) == BST_CHECKED;
-}
-bool Frei(HWND d, int id) {
-    return IsWindowEnabled(GetDlgItem(d, id)) != FALSE;
-}
-
 class MappingTest : public EditorTest {
 protected:
     int oeffnen(std::function<void(HWND)> inside, int ende = IDOK, int16_t aenderbar = 1,

@@ -65,16 +65,7 @@ TFarbfeld::TFarbfeld(TWindowsObject* parent, int controlId, TModule* module)
 
 BOOL TFarbfeld::Create() {
     if (HWindow) return TRUE;
-    if (Parent && Parent->HWindow) {
-        if (HWND vorlage = GetDlgItem(Parent->HWindow, Attr.Id)) {
-            RECT r = KontrollRechteck(Parent->HWindow, vorlage);
-            Attr.X = r.left;
-            Attr.Y = r.top;
-            Attr.W = r.right - r.left;
-            Attr.H = r.bottom - r.top;
-            DestroyWindow(vorlage);
-        }
-    }
+    VorlagenPlatzEinnehmen(this);
     return TWindow::Create();
 }
 

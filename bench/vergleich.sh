@@ -20,7 +20,7 @@ if ! command -v povray >/dev/null; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends povray
 fi
 cmake --build "$BUILD" --target render_bench bench_szene >/dev/null
-mkdir -p "$ARBEIT"
+ARBEIT=$(mkdir -p "$ARBEIT" && cd "$ARBEIT" && pwd)
 
 # The median of the numbers on standard input.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -29,29 +29,37 @@ wert_s() { grep "^$1" | head -1 | awk '{ for (i = 1; i <= NF; ++i) if ($(i + 1) 
 # POV-Ray's "Parse Time: ... (0.345 seconds)".
 pov_wert() { grep "$1 Time" | sed 's/.*(\([0-9.]*\) seconds).*/\1/'; }
 
-ours() { # size, extra options; prints "load+build trace"
+# Peak memory in MB of a command, written to $ARBEIT/speicher.txt.
+gemessen() {
+    local r=0
+    /usr/bin/time -f %M -o "$ARBEIT/speicher.kb" "$@" || r=$?
+    awk '{ printf "%.0f\n", $1 / 1024 }' "$ARBEIT/speicher.kb" >"$ARBEIT/speicher.txt"
+    return $r
+}
+
+ours() { # size, extra options; prints "load+build trace peak-MB"
     local g=$1
     shift
     for _ in $(seq "$LAEUFE"); do
-        taskset -c "$KERN" "$BUILD/bench/render_bench" "$ARBEIT/feld$g.szn" 640 480 \
+        gemessen taskset -c "$KERN" "$BUILD/bench/render_bench" "$ARBEIT/feld$g.szn" 640 480 \
             "$ARBEIT/feld$g.bmp" --threads 1 "$@" >"$ARBEIT/lauf.txt"
         local l b r
         l=$(wert_s "scene load" <"$ARBEIT/lauf.txt")
-        b=$(wert_s "octree build" <"$ARBEIT/lauf.txt")
+        b=$(wert_s "preparation" <"$ARBEIT/lauf.txt")
         r=$(wert_s "render " <"$ARBEIT/lauf.txt")
         echo "$(awk -v a="$l" -v b="$b" 'BEGIN { print a + b }') $r"
     done >"$ARBEIT/laeufe.txt"
-    echo "$(cut -d' ' -f1 "$ARBEIT/laeufe.txt" | median) $(cut -d' ' -f2 "$ARBEIT/laeufe.txt" | median)"
+    echo "$(cut -d' ' -f1 "$ARBEIT/laeufe.txt" | median) $(cut -d' ' -f2 "$ARBEIT/laeufe.txt" | median) $(cat "$ARBEIT/speicher.txt")"
 }
 
-pov() { # size; prints "parse trace"
+pov() { # size; prints "parse trace peak-MB"
     local g=$1
     for _ in $(seq "$LAEUFE"); do
-        (cd "$ARBEIT" && taskset -c "$KERN" povray "+Ifeld$g.pov" "+Opov$g.png" +W640 +H480 -A \
-            +WT1 -D -V 2>&1) >"$ARBEIT/pov.txt" || true
+        (cd "$ARBEIT" && gemessen taskset -c "$KERN" povray "+Ifeld$g.pov" "+Opov$g.png" +W640 \
+            +H480 -A +WT1 -D -V 2>&1) >"$ARBEIT/pov.txt" || true
         echo "$(pov_wert Parse <"$ARBEIT/pov.txt") $(pov_wert Trace <"$ARBEIT/pov.txt")"
     done >"$ARBEIT/laeufe.txt"
-    echo "$(cut -d' ' -f1 "$ARBEIT/laeufe.txt" | median) $(cut -d' ' -f2 "$ARBEIT/laeufe.txt" | median)"
+    echo "$(cut -d' ' -f1 "$ARBEIT/laeufe.txt" | median) $(cut -d' ' -f2 "$ARBEIT/laeufe.txt" | median) $(cat "$ARBEIT/speicher.txt")"
 }
 
 echo "Machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), pinned to core $KERN, median of $LAEUFE"
@@ -62,19 +70,20 @@ for g in 0 1 2; do
 done
 
 echo
-echo "| triangles | options | load + octree | trace | POV-Ray parse | POV-Ray trace | trace ratio | load ratio |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| triangles | options | load + preparation | trace | peak memory | POV-Ray parse | POV-Ray trace | POV-Ray memory | trace ratio | load ratio |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 declare -A SPUR
 for g in 0 1 2; do
-    read -r pp pt < <(pov $g)
+    read -r pp pt pm < <(pov $g)
     for art in built-in profile; do
         opt=()
         [ $art = profile ] && opt=(--profile-defaults)
-        read -r lb tr < <(ours $g "${opt[@]}")
+        read -r lb tr om < <(ours $g "${opt[@]}")
         SPUR[$g$art]=$tr
-        awk -v n="${TRI[$g]}" -v a="$art" -v lb="$lb" -v tr="$tr" -v pp="$pp" -v pt="$pt" 'BEGIN {
-            printf "| %d | %s | %.2f s | %.2f s | %.2f s | %.2f s | %.2f | %.2f |\n",
-                   n, a, lb, tr, pp, pt, tr / pt, lb / pp }'
+        awk -v n="${TRI[$g]}" -v a="$art" -v lb="$lb" -v tr="$tr" -v om="$om" -v pp="$pp" \
+            -v pt="$pt" -v pm="$pm" 'BEGIN {
+            printf "| %d | %s | %.2f s | %.2f s | %d MB | %.2f s | %.2f s | %d MB | %.2f | %.2f |\n",
+                   n, a, lb, tr, om, pp, pt, pm, tr / pt, lb / pp }'
     done
 done
 for art in built-in profile; do

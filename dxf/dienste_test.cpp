@@ -48,7 +48,9 @@ protected:
 };
 
 TEST_F(DxfRahmenTest, ExportWritesTheFileAndLeavesTheSceneUnchanged) {
+    mitSzenenfenstern();
     befehl(105);
+    ASSERT_EQ(gemachte().size(), 1u);
     ASSERT_NE(rahmen->Szene, nullptr);
     auto* k = new TNetzKoerper;
     k->SetName("Wand");
@@ -66,7 +68,10 @@ TEST_F(DxfRahmenTest, ExportWritesTheFileAndLeavesTheSceneUnchanged) {
     beantworteMeldungen(IDOK);
     waehle("#32512", ziel);
     befehl(114);
-    EXPECT_NE(rahmen->Szene->FindeKoerper("Wand 1"), nullptr);
+    TKoerper* neu = rahmen->Szene->FindeKoerper("Wand 1");
+    ASSERT_NE(neu, nullptr);
+    // The scene window is told to draw the new body.
+    EXPECT_EQ(gemachte()[0]->empfangen, std::vector<LPARAM>{reinterpret_cast<LPARAM>(neu)});
     EXPECT_EQ(rahmen->Szene->AnzahlKoerper(), 2);
     EXPECT_EQ(rahmen->Geaendert, 1);
     EXPECT_TRUE(meldungen.empty());

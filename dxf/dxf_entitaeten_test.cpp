@@ -12,6 +12,10 @@ struct Fall {
     Ecke min, max; // its box in DXF coordinates (not checked when dreiecke is 0)
 };
 
+void PrintTo(const Fall& f, std::ostream* os) {
+    *os << f.name;
+}
+
 const char* kQuadrat = "0|POLYLINE|8|X|66|1|70|1|39|1|0|VERTEX|8|X|10|0|20|0|0|VERTEX|8|X|10|"
                        "1|20|0|0|VERTEX|8|X|10|1|20|1|0|VERTEX|8|X|10|0|20|1|0|SEQEND";
 

@@ -196,6 +196,14 @@ TEST_F(ImportTest, LongLayerNamesLeaveRoomForTheNumber) {
     EXPECT_EQ(n, std::string(249, 'L') + " 1");
 }
 
+TEST_F(ImportTest, LayerNamesInTheWindowsCharacterSetBecomeUtf8) {
+    ASSERT_EQ(Importiere(Zeichnung("0|LINE|8|W\xE4nde \x80|11|10|39|2|0|LINE|8|T\xC3\xBCr|11|1|"
+                                   "39|1")),
+              1);
+    EXPECT_NE(Koerper("W\xC3\xA4nde \xE2\x82\xAC 1"), nullptr);
+    EXPECT_NE(Koerper("T\xC3\xBCr 1"), nullptr);
+}
+
 TEST_F(ImportTest, AFrameWithoutSceneGetsOneAndALayerWithoutEntitiesLeavesNoBody) {
     ASSERT_EQ(szene, nullptr);
     ASSERT_EQ(Importiere(Zeichnung("0|TEXT|8|WAND|1|nichts", kLayerWand)), 1);

@@ -446,6 +446,7 @@ int16_t IstKeinSplitter(const TNetzDreieck& d, double toleranz) {
 
 TNetzKoerper* BoolscheOperation(TWindowsObject* owner, TNetzKoerper* quelleA, TNetzKoerper* quelleB,
                                 int16_t typ, int16_t keep) {
+    if (!quelleA || !quelleB) return new TNetzKoerper();
     TFortschritt status(owner, 1420);
     status.Text(1421);
     // Work on copies: the sources stay exactly as they are.

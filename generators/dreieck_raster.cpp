@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int64_t kRasterGrenze = (1 << 20) - 1; // cells per axis kept in a 21-bit field
+constexpr double kZellenJeBox = 4096.0;
 } // namespace
 
 TDreieckRaster::TDreieckRaster(const std::vector<TBox>& boxen) : marke_(boxen.size(), 0) {
@@ -26,6 +27,13 @@ TDreieckRaster::TDreieckRaster(const std::vector<TBox>& boxen) : marke_(boxen.si
         int64_t a[3], b[3];
         Zelle(boxen[i].min, a);
         Zelle(boxen[i].max, b);
+        // A box over very many cells goes to every query instead.
+        double zahl = static_cast<double>(b[0] - a[0] + 1) * static_cast<double>(b[1] - a[1] + 1) *
+                      static_cast<double>(b[2] - a[2] + 1);
+        if (zahl > kZellenJeBox) {
+            gross_.push_back(i);
+            continue;
+        }
         for (int64_t x = a[0]; x <= b[0]; ++x)
             for (int64_t y = a[1]; y <= b[1]; ++y)
                 for (int64_t z = a[2]; z <= b[2]; ++z)
@@ -50,7 +58,7 @@ uint64_t TDreieckRaster::Schluessel(int64_t x, int64_t y, int64_t z) {
 
 void TDreieckRaster::Suche(const TBox& box, double toleranz, std::vector<int>& treffer) const {
     treffer.clear();
-    if (zellen_.empty()) return;
+    if (zellen_.empty() && gross_.empty()) return;
     if (++runde_ == 0) {
         std::fill(marke_.begin(), marke_.end(), 0);
         runde_ = 1;
@@ -86,5 +94,6 @@ void TDreieckRaster::Suche(const TBox& box, double toleranz, std::vector<int>& t
                     if (it != zellen_.end()) nimm(it->second);
                 }
     }
+    nimm(gross_);
     std::sort(treffer.begin(), treffer.end());
 }

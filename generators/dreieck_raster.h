@@ -28,6 +28,7 @@ private:
     TVektor ursprung_;
     double zelle_ = 1.0;
     std::unordered_map<uint64_t, std::vector<int>> zellen_;
+    std::vector<int> gross_; // boxes over too many cells, handed to every query
     mutable std::vector<uint32_t> marke_;
     mutable uint32_t runde_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "generators/formel.h"
 #include "generators/grundkoerper.h"
@@ -21,21 +20,6 @@ double Begrenze(double wert) {
     return std::clamp(wert, -kFunktionKoordinateMax, kFunktionKoordinateMax);
 }
 
-TNetzPunkt* VornePunkt(TNetz& netz, const TVektor& p) {
-    auto* punkt = new TNetzPunkt(p);
-    punkt->nachfolger = netz.punkte;
-    if (netz.punkte) netz.punkte->vorgaenger = punkt;
-    netz.punkte = punkt;
-    return punkt;
-}
-
-void VorneDreieck(TNetz& netz, TNetzPunkt* a, TNetzPunkt* b, TNetzPunkt* c) {
-    auto* d = new TNetzDreieck(a, b, c);
-    d->nachfolger = netz.dreiecke;
-    if (netz.dreiecke) netz.dreiecke->vorgaenger = d;
-    netz.dreiecke = d;
-}
-
 } // namespace
 
 TFunktionsKoerper::TFunktionsKoerper(double start1, double ende1, double start2, double ende2,
@@ -49,25 +33,12 @@ TFunktionsKoerper::TFunktionsKoerper(double start1, double ende1, double start2,
     const int nv = std::clamp<int>(schritte2, 1, kFunktionSchritteMax);
     const double du = (ende1 - start1) / nu;
     const double dv = (ende2 - start2) / nv;
-    auto punkt = [&](int i, int j) {
-        TVektor p = Flaechenpunkt(start1 + i * du, start2 + j * dv, art);
-        return VornePunkt(*netz, TVektor(Begrenze(p.a * skalierung), Begrenze(p.b * skalierung),
-                                         Begrenze(p.c * skalierung)));
-    };
     // Row by row, v outer: the tube's frame depends on this order.
-    std::vector<TNetzPunkt*> vorige(static_cast<size_t>(nu) + 1), neue(vorige.size());
-    for (int i = 0; i <= nu; ++i)
-        vorige[static_cast<size_t>(i)] = punkt(i, 0);
-    for (int j = 1; j <= nv; ++j) {
-        for (int i = 0; i <= nu; ++i)
-            neue[static_cast<size_t>(i)] = punkt(i, j);
-        for (size_t i = 0; i < static_cast<size_t>(nu); ++i) {
-            VorneDreieck(*netz, neue[i], vorige[i + 1], neue[i + 1]);
-            VorneDreieck(*netz, neue[i], vorige[i], vorige[i + 1]);
-        }
-        std::swap(vorige, neue);
-    }
-    netz->SetDirty();
+    ErzeugeParameterGitter(*netz, nu, nv, [&](int i, int j) {
+        TVektor p = Flaechenpunkt(start1 + i * du, start2 + j * dv, art);
+        return TVektor(Begrenze(p.a * skalierung), Begrenze(p.b * skalierung),
+                       Begrenze(p.c * skalierung));
+    });
     SetGeaendert();
     formelF = formelX = formelY = formelZ = nullptr;
 }

@@ -25,6 +25,36 @@ void HaengeDreieckAn(TNetz& netz, TNetzDreieck*& letztes, TNetzPunkt* a, TNetzPu
     letztes = d;
 }
 
+void ErzeugeParameterGitter(TNetz& netz, int nu, int nv,
+                            const std::function<TVektor(int i, int j)>& punkt) {
+    auto neuerPunkt = [&](int i, int j) {
+        auto* p = new TNetzPunkt(punkt(i, j));
+        p->nachfolger = netz.punkte;
+        if (netz.punkte) netz.punkte->vorgaenger = p;
+        netz.punkte = p;
+        return p;
+    };
+    auto neuesDreieck = [&](TNetzPunkt* a, TNetzPunkt* b, TNetzPunkt* c) {
+        auto* d = new TNetzDreieck(a, b, c);
+        d->nachfolger = netz.dreiecke;
+        if (netz.dreiecke) netz.dreiecke->vorgaenger = d;
+        netz.dreiecke = d;
+    };
+    std::vector<TNetzPunkt*> vorige(static_cast<size_t>(nu) + 1), neue(vorige.size());
+    for (int i = 0; i <= nu; ++i)
+        vorige[static_cast<size_t>(i)] = neuerPunkt(i, 0);
+    for (int j = 1; j <= nv; ++j) {
+        for (int i = 0; i <= nu; ++i)
+            neue[static_cast<size_t>(i)] = neuerPunkt(i, j);
+        for (size_t i = 0; i < static_cast<size_t>(nu); ++i) {
+            neuesDreieck(neue[i], vorige[i + 1], neue[i + 1]);
+            neuesDreieck(neue[i], vorige[i], vorige[i + 1]);
+        }
+        std::swap(vorige, neue);
+    }
+    netz.SetDirty();
+}
+
 // ---- Box -------------------------------------------------------------------------------------
 
 TQuader::TQuader(double cx, double cy, double cz, double sx, double sy, double sz) {

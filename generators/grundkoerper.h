@@ -4,6 +4,7 @@
 // triangles run counter-clockwise seen from outside.
 
 #include <cstdint>
+#include <functional>
 
 #include "model/netzkoerper.h"
 
@@ -57,3 +58,10 @@ TNetzPunkt* HaengePunktAn(TNetz& netz, TNetzPunkt*& letzter, const TVektor& p);
 // Links a triangle at the tail of a mesh's triangle list.
 void HaengeDreieckAn(TNetz& netz, TNetzDreieck*& letztes, TNetzPunkt* a, TNetzPunkt* b,
                      TNetzPunkt* c);
+
+// The grid of the surfaces sampled over two parameters: row 0 of nu + 1 points, then for each
+// of the nv further rows its nu + 1 points and the triangles (C[i], P[i+1], C[i+1]) and
+// (C[i], P[i], P[i+1]) to the row before. Points and triangles go to the head of their lists,
+// linked directly; punkt(i, j) gives the position of column i in row j, rows in order.
+void ErzeugeParameterGitter(TNetz& netz, int nu, int nv,
+                            const std::function<TVektor(int i, int j)>& punkt);

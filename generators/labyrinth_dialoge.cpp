@@ -304,17 +304,20 @@ bool TLabyrinthDialog::ImFeld(int x, int y) const {
     return x > 0 && x <= xAnzahl && y > 0 && y <= zeilenGrenze;
 }
 
-void TLabyrinthDialog::BlickLinks(int x, int y, int spur, int d) {
-    const int16_t links = LabyrinthLinks(richtung);
+// One side lane ahead from (x, y): its cells while the way goes on, a lane further out
+// through every opening on that side; cells are marked seen in lanes 4 to 6 only.
+void TLabyrinthDialog::BlickSeite(int x, int y, int spur, int d, bool links) {
+    const int16_t seite = links ? LabyrinthLinks(richtung) : LabyrinthRechts(richtung);
+    const int16_t seitenwand = links ? kWandWest : kWandOst;
     int letzte = -1;
     while (d < 21 && spur >= 0 && spur < 11 && ImFeld(x, y)) {
         int16_t& zelle = Koerper->feld[x][y];
         blick[spur][d] = kZelleGesehen;
-        if (spur >= 4) zelle = static_cast<int16_t>(zelle | kZelleGesehen);
-        if (!(zelle & links))
-            BlickLinks(x + Dx(links), y + Dy(links), spur - 1, d);
+        if (links ? spur >= 4 : spur <= 6) zelle = static_cast<int16_t>(zelle | kZelleGesehen);
+        if (!(zelle & seite))
+            BlickSeite(x + Dx(seite), y + Dy(seite), links ? spur - 1 : spur + 1, d, links);
         else
-            blick[spur][d] |= kWandWest;
+            blick[spur][d] |= seitenwand;
         letzte = d;
         if (zelle & richtung) {
             blick[spur][d] |= kWandNord;
@@ -327,33 +330,8 @@ void TLabyrinthDialog::BlickLinks(int x, int y, int spur, int d) {
     if (letzte < 0) return;
     kleinsteSpur = static_cast<int16_t>(std::min<int>(kleinsteSpur, spur));
     groessteSpur = static_cast<int16_t>(std::max<int>(groessteSpur, spur));
-    tiefeLinks = static_cast<int16_t>(std::max<int>(tiefeLinks, letzte));
-}
-
-void TLabyrinthDialog::BlickRechts(int x, int y, int spur, int d) {
-    const int16_t rechts = LabyrinthRechts(richtung);
-    int letzte = -1;
-    while (d < 21 && spur >= 0 && spur < 11 && ImFeld(x, y)) {
-        int16_t& zelle = Koerper->feld[x][y];
-        blick[spur][d] = kZelleGesehen;
-        if (spur <= 6) zelle = static_cast<int16_t>(zelle | kZelleGesehen);
-        if (!(zelle & rechts))
-            BlickRechts(x + Dx(rechts), y + Dy(rechts), spur + 1, d);
-        else
-            blick[spur][d] |= kWandOst;
-        letzte = d;
-        if (zelle & richtung) {
-            blick[spur][d] |= kWandNord;
-            break;
-        }
-        ++d;
-        x += Dx(richtung);
-        y += Dy(richtung);
-    }
-    if (letzte < 0) return;
-    kleinsteSpur = static_cast<int16_t>(std::min<int>(kleinsteSpur, spur));
-    groessteSpur = static_cast<int16_t>(std::max<int>(groessteSpur, spur));
-    tiefeRechts = static_cast<int16_t>(std::max<int>(tiefeRechts, letzte));
+    int16_t& tiefe = links ? tiefeLinks : tiefeRechts;
+    tiefe = static_cast<int16_t>(std::max<int>(tiefe, letzte));
 }
 
 POINT TLabyrinthDialog::Projiziere(double x, double y, double z) const {
@@ -434,11 +412,11 @@ void TLabyrinthDialog::Zeichne3D(HDC dc) {
             blick[5][d] = kZelleGesehen;
             zelle = static_cast<int16_t>(zelle | kZelleGesehen);
             if (!(zelle & links))
-                BlickLinks(x + Dx(links), y + Dy(links), 4, d);
+                BlickSeite(x + Dx(links), y + Dy(links), 4, d, true);
             else
                 blick[5][d] |= kWandWest;
             if (!(zelle & rechts))
-                BlickRechts(x + Dx(rechts), y + Dy(rechts), 6, d);
+                BlickSeite(x + Dx(rechts), y + Dy(rechts), 6, d, false);
             else
                 blick[5][d] |= kWandOst;
             tiefeMitte = static_cast<int16_t>(d);

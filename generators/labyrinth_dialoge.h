@@ -81,8 +81,8 @@ private:
     void Bewegt();
     void ZeichneKarte(HDC dc);
     void Zeichne3D(HDC dc);
-    void BlickLinks(int x, int y, int spur, int d);
-    void BlickRechts(int x, int y, int spur, int d);
+    // The visibility walk of a side lane (BlickLinks, BlickRechts).
+    void BlickSeite(int x, int y, int spur, int d, bool links);
     bool ImFeld(int x, int y) const;
     void Hintergrund(HDC dc);
     POINT Projiziere(double x, double y, double z) const;

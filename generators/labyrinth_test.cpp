@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <queue>
 #include <string>
@@ -213,7 +214,16 @@ TEST_F(LabyrinthDialogTest, WalkThroughStepsTurnsShowsTheMapAndEndsAtTheTopOpeni
         EXPECT_EQ(dialog->posY, 6);
         // The first-person view is drawn: the sky's red bands and the wall colours.
         auto bild = platform::testing::capture(dialog->Ansicht->HWindow);
-        EXPECT_GT(bild.width, 100);
+        int pfosten = 0, waende = 0, himmel = 0;
+        for (COLORREF c : bild.pixels) {
+            int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            pfosten += r == 0 && g > 100 && std::abs(b * 2 - g) <= 2;
+            waende += r > 80 && b > r && g > r && std::abs(r * 240 - b * 164) < 800;
+            himmel += r > 100 && g == 0 && b == 0;
+        }
+        EXPECT_GT(pfosten, 200);
+        EXPECT_GT(waende, 200);
+        EXPECT_GT(himmel, 200);
         // The map shows the cells seen so far; a step switches back to 3D.
         SendMessage(GetDlgItem(d, 109), BM_SETCHECK, 1, 0);
         SendMessage(GetDlgItem(d, 108), BM_SETCHECK, 0, 0);
@@ -258,7 +268,7 @@ TEST_F(LabyrinthDialogTest, WalkThroughStepsTurnsShowsTheMapAndEndsAtTheTopOpeni
             EXPECT_EQ(itemText(d, 110), r == 1 ? "N" : r == 2 ? "o" : r == 4 ? "s" : "w");
         }
         EXPECT_EQ(schritte, static_cast<int>(weg.size()));
-        if (!beendet) clickButton(d, IDCANCEL);
+        if (!beendet) SendMessage(d, WM_COMMAND, IDCANCEL, 0);
     });
     app->ExecDialog(dialog);
     EXPECT_TRUE(beendet);

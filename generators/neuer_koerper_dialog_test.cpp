@@ -10,6 +10,7 @@
 #include "generators/dienste.h"
 #include "generators/generator_test_fixture.h"
 #include "generators/labyrinth.h"
+#include "shell/botschaften.h"
 #include "shell/haupt_window.h"
 
 namespace {
@@ -290,6 +291,47 @@ TEST_F(NeuerKoerperTest, TextBodyAndMeshEditorGoThroughTheirHooks) {
     // An empty body's frame moves to the position; the editor was centred there.
     EXPECT_EQ(netz->pivot.ursprung.a, 10);
     EXPECT_EQ(zentriert.c, 30);
+}
+
+TEST_F(NeuerKoerperTest, ARefusedNameClosesTheNewMeshEditorBeforeTheBodyGoes) {
+    auto* haupt = new TWindow(nullptr, "Haupt");
+    app->MainWindow = haupt;
+    ASSERT_TRUE(app->MakeWindow(haupt));
+    static TWindowsObject* editor = nullptr;
+    static TKoerper* neu = nullptr;
+    netzEditorFuerNeuenKoerper = [](TWindowsObject* eltern, TSzene*,
+                                    TKoerper* k) -> TWindowsObject* {
+        neu = k;
+        auto* w = new TWindow(eltern, "Netzeditor");
+        w->Attr.Style = WS_CHILD | WS_VISIBLE;
+        editor = w;
+        return w;
+    };
+    onDialog("NEUERKOERPER", [&](HWND d) {
+        clickButton(d, 115);
+        pump();
+        clickButton(d, IDOK);
+    });
+    onDialog("EINGABE1", [&](HWND e) {
+        // The editor is already open while the name is asked for.
+        ASSERT_TRUE(editor && editor->HWindow);
+        clickButton(e, IDCANCEL);
+    });
+    platform::testing::MessageLog log;
+    TKoerper* k = nullptr;
+    app->ExecDialog(new TNeuerKoerperDialog(nullptr, &szene, &k, 0, 0, 0));
+    netzEditorFuerNeuenKoerper = nullptr;
+    EXPECT_EQ(k, nullptr);
+    EXPECT_EQ(szene.AnzahlKoerper(), 0);
+    int gesendet = 0;
+    for (const auto& e : log.entries())
+        if (e.hwnd == editor->HWindow && e.message == WMU_NETZEDITOR_ZU &&
+            e.lParam == reinterpret_cast<LPARAM>(neu))
+            ++gesendet;
+    EXPECT_EQ(gesendet, 1);
+    app->MainWindow = nullptr;
+    haupt->Destroy();
+    delete haupt;
 }
 
 TEST_F(NeuerKoerperTest, TheFramesHookRunsTheDialog) {

@@ -120,3 +120,28 @@ TEST(OrientierungTest, ReverseAllTwiceRestoresAndNullIsIgnored) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OrientierungTest, SharedEdgesIncludeTJunctionsAndGiveTheClass) {
+    TNetzPunkt a(TVektor(0, 0, 0)), b(TVektor(2, 0, 0)), c(TVektor(0, 2, 0)), m(TVektor(1, 0, 0)),
+        u(TVektor(1, -2, 0)), v(TVektor(5, 5, 5)), w(TVektor(6, 5, 5)), x(TVektor(5, 6, 5));
+    TNetzDreieck p(&a, &b, &c);      // runs a -> b
+    TNetzDreieck gegen(&m, &a, &u);  // runs m -> a, along part of a -> b, against it
+    TNetzDreieck gleich(&a, &m, &u); // runs a -> m, the same way as p
+    TNetzDreieck fern(&v, &w, &x);
+    TDreieckEintrag ep, eg, es, ef;
+    ep.dreieck = &p;
+    ep.zustand = 2;
+    eg.dreieck = &gegen;
+    es.dreieck = &gleich;
+    ef.dreieck = &fern;
+    int16_t klasse = 0;
+    EXPECT_EQ(GemeinsameKante(ep, eg, klasse), 1);
+    EXPECT_EQ(klasse, 2);
+    EXPECT_EQ(GemeinsameKante(ep, es, klasse), 1);
+    EXPECT_EQ(klasse, 3);
+    EXPECT_EQ(GemeinsameKante(ep, ef, klasse), 0);
+}
+
+} // namespace

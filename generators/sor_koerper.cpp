@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "generators/grundkoerper.h"
 
@@ -12,21 +11,6 @@ constexpr int kSorSchritteMax = 200;
 
 TSplinePunkt3D* AlsPfadpunkt(TKurvenPunkt3D* p) {
     return dynamic_cast<TSplinePunkt3D*>(p);
-}
-
-TNetzPunkt* VornePunkt(TNetz& netz, const TVektor& p) {
-    auto* punkt = new TNetzPunkt(p);
-    punkt->nachfolger = netz.punkte;
-    if (netz.punkte) netz.punkte->vorgaenger = punkt;
-    netz.punkte = punkt;
-    return punkt;
-}
-
-void VorneDreieck(TNetz& netz, TNetzPunkt* a, TNetzPunkt* b, TNetzPunkt* c) {
-    auto* d = new TNetzDreieck(a, b, c);
-    d->nachfolger = netz.dreiecke;
-    if (netz.dreiecke) netz.dreiecke->vorgaenger = d;
-    netz.dreiecke = d;
 }
 
 } // namespace
@@ -118,24 +102,13 @@ void TSORKoerper::Erzeuge(int16_t pfadSchritte, int16_t querSchritte) {
     const int nt = std::clamp<int>(pfadSchritte, 1, kSorSchritteMax);
     const int ns = std::clamp<int>(querSchritte, 1, kSorSchritteMax);
     const double ds = 1.0 / ns, dt = 1.0 / nt;
-    std::vector<TNetzPunkt*> vorige(static_cast<size_t>(ns) + 1), neue(vorige.size());
-    for (int i = 0; i <= ns; ++i)
-        vorige[static_cast<size_t>(i)] = VornePunkt(*netz, Flaechenpunkt(i * ds, 0.0));
-    for (int j = 1; j <= nt; ++j) {
-        for (int i = 0; i <= ns; ++i)
-            neue[static_cast<size_t>(i)] = VornePunkt(*netz, Flaechenpunkt(i * ds, j * dt));
-        for (size_t i = 0; i < static_cast<size_t>(ns); ++i) {
-            VorneDreieck(*netz, neue[i], vorige[i + 1], neue[i + 1]);
-            VorneDreieck(*netz, neue[i], vorige[i], vorige[i + 1]);
-        }
-        std::swap(vorige, neue);
-    }
+    ErzeugeParameterGitter(*netz, ns, nt,
+                           [&](int i, int j) { return Flaechenpunkt(i * ds, j * dt); });
     // The closing points the updates appended go again.
     pfad->RemoveSchlusspunkt();
     for (TKurvenPunkt3D* p = pfad->erster; p; p = p->Naechster())
         if (TSplinePunkt3D* sp = AlsPfadpunkt(p); sp && sp->stuetzSpline)
             sp->stuetzSpline->RemoveSchlusspunkt();
-    netz->SetDirty();
     SetGeaendert();
 }
 

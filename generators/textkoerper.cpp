@@ -13,6 +13,8 @@
 namespace {
 
 constexpr double kPunktAbstand = 1e-5;
+// 1 + cos of the angle at a contour point below which the point is dropped.
+constexpr double kGeradenGrenze = 1e-3;
 
 // The code points of a UTF-8 text with their bytes; a byte that starts no valid sequence
 // stands for itself.
@@ -53,9 +55,9 @@ TKonturPunkt Mitte(TKonturPunkt a, TKonturPunkt b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
-// Drops points that lie on the straight line through their neighbours (by the mesh's own
-// collinearity limit): a triangle over such a point would be refused and leave the base open
-// against the side walls.
+// Drops points where the contour turns by less than about 2.5 degrees. Over such a nearly
+// straight run the triangulation would have to make triangles that the mesh refuses as
+// collinear, leaving the base open against the side walls.
 void OhneGeradePunkte(TKontur& k) {
     bool weiter = true;
     while (weiter && k.size() > 3) {
@@ -68,7 +70,7 @@ void OhneGeradePunkte(TKontur& k) {
             double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
             if (lu <= 0 || lv <= 0) continue;
             double cosinus = (ux * vx + uy * vy) / (lu * lv);
-            if (cosinus < -1 + kNetzEpsilon) {
+            if (cosinus < -1 + kGeradenGrenze) {
                 k.erase(k.begin() + static_cast<long>(i));
                 weiter = true;
             }
@@ -258,7 +260,8 @@ bool KreuztKonturen(const TPolygonEcke* a, const TPolygonEcke* b,
 bool IstBruecke(TEckenVerweis* r, TEckenVerweis* q, TEckenVerweis* O, TEckenVerweis* H,
                 const std::vector<TKonturEintrag>& konturen) {
     return IstInnenwinkel(r, q, O, 1) && IstInnenwinkel(q, r, H, 1) && !SchneidetKante(r, q, O) &&
-           !SchneidetKante(r, q, H) && !KreuztKonturen(r->ecke, q->ecke, konturen);
+           !SchneidetKante(r, q, H) && !KreuztKonturen(r->ecke, q->ecke, konturen) &&
+           !StehtInFlucht(r, q, O) && !StehtInFlucht(q, r, H);
 }
 
 // Joins the hole H into the outer list O along the shortest admissible bridge; returns the

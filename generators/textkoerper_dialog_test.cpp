@@ -70,9 +70,17 @@ TEST_F(TextKoerperDialogTest, BuildsTheBodyFromTheTextAsItStandsAtOk) {
     auto* dialog = new TTextKoerperDialog(rahmen, &koerper);
     int vorschauPixel = -1;
     std::string schrift;
+    int zweiteFrage = 0;
     onDialog("TEXTKOERPER", [&](HWND d) {
         pump();
         schrift = itemText(d, 102);
+        // The button opens the font dialog again, on the chosen font.
+        onDialog("ChooseFont", [&](HWND f) {
+            zweiteFrage = (dialog->Choosefont.Flags & CF_INITTOLOGFONTSTRUCT) ? 1 : -1;
+            SendMessage(f, WM_COMMAND, IDCANCEL, 0);
+        });
+        klickeKnopf(d, 103);
+        EXPECT_EQ(itemText(d, 102), "Times New Roman");
         // Typed, then replaced as a paste would: the buffer follows every change.
         HWND edit = GetDlgItem(d, 101);
         SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
@@ -94,6 +102,7 @@ TEST_F(TextKoerperDialogTest, BuildsTheBodyFromTheTextAsItStandsAtOk) {
     });
     EXPECT_EQ(app->ExecDialog(dialog), IDOK);
     EXPECT_EQ(schrift, "Times New Roman");
+    EXPECT_EQ(zweiteFrage, 1);
     EXPECT_GT(vorschauPixel, 100);
     ASSERT_EQ(meldungen.size(), 4u);
     for (const std::string& m : meldungen)

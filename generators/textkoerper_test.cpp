@@ -156,6 +156,18 @@ TEST(TextkoerperTest, RealFontGivesClosedBodies) {
         TVektor mitte = k->GetMitte();
         EXPECT_NEAR(k->pivot.ursprung.a, mitte.a, 1e-9);
     }
+    // Every printable character of two faces, one by one.
+    for (const char* schrift : {"DejaVu Sans", "DejaVu Serif"}) {
+        std::string offen;
+        std::vector<std::string> zeichen = {"ä", "Ö", "ß", "€"};
+        for (char c = 33; c < 127; ++c)
+            zeichen.push_back(std::string(1, c));
+        for (const std::string& z : zeichen) {
+            std::unique_ptr<TTextKoerper> k(ErzeugeTextkoerperAusSchrift(z, schrift, 60, 2, 8.0));
+            if (!KantenPaarig(*k)) offen += z;
+        }
+        EXPECT_EQ(offen, "") << schrift;
+    }
     // Glyphs follow one another without overlapping: "II" is twice as wide in volume.
     std::unique_ptr<TTextKoerper> eins(ErzeugeTextkoerperAusSchrift("I", "DejaVu Sans", 80, 2, 5));
     std::unique_ptr<TTextKoerper> zwei(

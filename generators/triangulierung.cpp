@@ -2,6 +2,7 @@
 #include "generators/triangulierung.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "model/netz.h"
@@ -54,9 +55,32 @@ bool BeruehrtEcke(const TEckenVerweis* a, const TEckenVerweis* b, TEckenVerweis*
         if (t <= 0 || t >= 1) continue;
         double abstand = std::fabs((e.u - p.u) * dv - (e.v - p.v) * du) / std::sqrt(l2);
         if (abstand <= kEps) return true;
+        // So nearly on it that the triangle over the diagonal at e would count as collinear.
+        double au = p.u - e.u, av = p.v - e.v, bu = q.u - e.u, bv = q.v - e.v;
+        double la = std::hypot(au, av), lb = std::hypot(bu, bv);
+        if (la > 0 && lb > 0 && (au * bu + av * bv) / (la * lb) < -1 + kEps) return true;
     }
     return false;
 }
+
+} // namespace
+
+int16_t LiegtInGeraderFlucht(const TPolygonEcke& e, const TPolygonEcke& a, const TPolygonEcke& b) {
+    double au = a.u - e.u, av = a.v - e.v, bu = b.u - e.u, bv = b.v - e.v;
+    double la = std::hypot(au, av), lb = std::hypot(bu, bv);
+    if (la <= 0 || lb <= 0) return 1;
+    return 1 - std::fabs((au * bu + av * bv) / (la * lb)) <= kEps ? 1 : 0;
+}
+
+int16_t StehtInFlucht(const TEckenVerweis* p, const TEckenVerweis* q, TEckenVerweis* liste) {
+    const TPolygonEcke& e = *p->ecke;
+    return (LiegtInGeraderFlucht(e, *q->ecke, *Vorgaenger(p, liste)->ecke) ||
+            LiegtInGeraderFlucht(e, *q->ecke, *Nachfolger(p, liste)->ecke))
+               ? 1
+               : 0;
+}
+
+namespace {
 
 TVektor2D Differenz(const TPolygonEcke& p, const TPolygonEcke& q) {
     return TVektor2D(p.u - q.u, p.v - q.v);
@@ -197,7 +221,10 @@ void TeilePolygon(TEckenVerweis* liste, TEckenVerweis*& erste, TEckenVerweis*& z
     int n = static_cast<int>(r.size());
     if (n < 4) return;
     int k = (n + 1) / 2;
+    // Diagonals that would leave a flat triangle (through a corner, or along an edge) are not
+    // taken: the mesh would refuse it and leave a gap.
     for (int versuch = 0; versuch < 2; ++versuch) {
+        const bool streng = true;
         TEckenVerweis* wahlR = nullptr;
         TEckenVerweis* wahlS = nullptr;
         double beste = 1e10;
@@ -206,8 +233,10 @@ void TeilePolygon(TEckenVerweis* liste, TEckenVerweis*& erste, TEckenVerweis*& z
                 TEckenVerweis* p = r[i];
                 TEckenVerweis* q = r[(i + abstand) % n];
                 if (!IstInnenwinkel(p, q, liste, orientierung) ||
-                    !IstInnenwinkel(q, p, liste, orientierung) || SchneidetKante(p, q, liste) ||
-                    BeruehrtEcke(p, q, liste))
+                    !IstInnenwinkel(q, p, liste, orientierung) || SchneidetKante(p, q, liste))
+                    continue;
+                if (streng && (BeruehrtEcke(p, q, liste) || StehtInFlucht(p, q, liste) ||
+                               StehtInFlucht(q, p, liste)))
                     continue;
                 double l = Laenge2D(*p->ecke, *q->ecke);
                 if (l < beste) {
@@ -257,10 +286,11 @@ void Trianguliere(TEckenVerweis* liste, TNetz& netz, const TVektor& versatz, int
             TVektor p0 = *r1->ecke->position + versatz;
             TVektor p1 = *r2->ecke->position + versatz;
             TVektor p2 = *r3->ecke->position + versatz;
-            if (eckenfolge == 0)
-                netz.AddDreieck(p0, p1, p2, 1);
-            else
-                netz.AddDreieck(p2, p1, p0, 1);
+            if (eckenfolge == 1) std::swap(p0, p2);
+            // The mesh judges collinearity at the first corner alone: a thin triangle that it
+            // refuses in this order is offered turned, so that only a flat one is dropped.
+            if (!netz.AddDreieck(p0, p1, p2, 1) && !netz.AddDreieck(p1, p2, p0, 1))
+                netz.AddDreieck(p2, p0, p1, 1);
         }
         LoescheListe(s.liste);
     }

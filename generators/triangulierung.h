@@ -70,6 +70,12 @@ int16_t UeberschneidetSich(TEckenVerweis* liste);
 // counter-clockwise in (u, v), 1: clockwise).
 int16_t IstInnenwinkel(const TEckenVerweis* p, const TEckenVerweis* q, TEckenVerweis* liste,
                        int16_t orientierung);
+// 1 when the directions from e to a and from e to b are parallel by the mesh's collinearity
+// limit (or one of them has no length).
+int16_t LiegtInGeraderFlucht(const TPolygonEcke& e, const TPolygonEcke& a, const TPolygonEcke& b);
+// 1 when the segment from p to q runs along the line of one of the polygon's edges at p: a
+// split there would leave a flat triangle that the mesh refuses.
+int16_t StehtInFlucht(const TEckenVerweis* p, const TEckenVerweis* q, TEckenVerweis* liste);
 // The orientation word of a reference list from its signed area in (u, v): 1 clockwise.
 int16_t FlaechenOrientierung(TEckenVerweis* liste);
 // New list from a forward to b (wrapping), both included.

@@ -146,6 +146,8 @@ void TOctree::Aufbauen() {
         }
     }
 
+    NummeriereRaeumlich(alle, lo, hi);
+
     octreeNachrichtenZaehler = 0;
     for (tiefe_ = options->maxOctDepth; tiefe_ >= 1; --tiefe_) {
         ueberlauf_ = false;
@@ -160,6 +162,9 @@ void TOctree::Aufbauen() {
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
                                std::fabs(hi.b), std::fabs(hi.c)});
         randAbsolut_ = 1e-8 * (1.0 + randSkala_);
+        // The candidates by number, as the hierarchies look them up.
+        std::sort(alle.begin(), alle.end(),
+                  [](const Kandidat& a, const Kandidat& b) { return a.nummer < b.nummer; });
         BaueHierarchien(alle);
         for (int i = 0; i < 3; ++i) {
             root->bereichMin[i] = -std::numeric_limits<double>::infinity();
@@ -169,6 +174,47 @@ void TOctree::Aufbauen() {
     }
     smallestCell /= 2.0;
     scene->octree = this;
+}
+
+namespace {
+
+// The bits of v spread to every third place.
+uint32_t Spreize(uint32_t v) {
+    v &= 0x3FF;
+    v = (v | (v << 16)) & 0x030000FF;
+    v = (v | (v << 8)) & 0x0300F00F;
+    v = (v | (v << 4)) & 0x030C30C3;
+    v = (v | (v << 2)) & 0x09249249;
+    return v;
+}
+
+} // namespace
+
+void TOctree::NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo,
+                                  const TVektor& hi) {
+    // Triangles numbered along a Morton curve of their centres, so that the triangles of a
+    // cell lie close together in memory. The candidates keep their order (the order of the
+    // cells' lists); only their numbers change.
+    const size_t n = alle.size();
+    const double l[3] = {lo.a, lo.b, lo.c};
+    const double e[3] = {hi.a - lo.a, hi.b - lo.b, hi.c - lo.c};
+    std::vector<std::pair<uint32_t, uint32_t>> code(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t c = 0;
+        for (int a = 0; a < 3; ++a) {
+            double u = ((alle[i].min[a] + alle[i].max[a]) / 2.0 - l[a]) / e[a] * 1023.0;
+            u = u > 0.0 ? (u < 1023.0 ? u : 1023.0) : 0.0;
+            c |= Spreize(static_cast<uint32_t>(u)) << a;
+        }
+        code[i] = {c, static_cast<uint32_t>(i)};
+    }
+    std::sort(code.begin(), code.end());
+    std::vector<TOctreeEintrag> neu(n);
+    for (size_t k = 0; k < n; ++k) {
+        neu[k] = eintraege_[code[k].second];
+        alle[code[k].second].nummer = static_cast<uint32_t>(k);
+    }
+    eintraege_.swap(neu);
 }
 
 TOctreeKnoten* TOctree::Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
@@ -432,6 +478,8 @@ namespace {
 // Leaves with more triangles get a hierarchy; its leaves hold at most kBvhBlatt triangles.
 constexpr uint32_t kBvhAb = 8;
 constexpr uint32_t kBvhBlatt = 4;
+// What all hierarchies of a tree may hold (about 200 MB with their nodes).
+constexpr size_t kMaxBvhDreiecke = 8u << 20;
 constexpr double kMaschinenEps = 1.1102230246251565e-16;
 
 } // namespace
@@ -516,7 +564,8 @@ void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
             continue;
         }
         z->bvh = UINT32_MAX;
-        if (z->anzahl <= kBvhAb) continue;
+        // Leaves beyond the budget are tested as their lists stand (the same hits, slower).
+        if (z->anzahl <= kBvhAb || bvhDreiecke_.size() + z->anzahl > kMaxBvhDreiecke) continue;
         // Triangles that cannot be hit stay out.
         dreiecke.clear();
         const uint32_t* nummern = Eintraege(*z);
@@ -694,6 +743,8 @@ int16_t TOctree::Blockiert(const TOctreeKnoten& zelle, const TStrahl& strahl, do
     DurchlaufeHierarchie<true>(zelle, strahl, s);
     if (s.bester) return 2;
     if (s.fern) return 1;
+    // The light lies beyond the leaf: the first search has seen all of it.
+    if (s.t1 >= ende) return 0;
     s.t1 = ende;
     s.irgendeiner = true;
     DurchlaufeHierarchie<true>(zelle, strahl, s);

@@ -139,6 +139,7 @@ private:
     TOctreeKnoten* Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
                               int16_t tiefe, const std::vector<Kandidat>& eltern);
 
+    void NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo, const TVektor& hi);
     void BaueHierarchien(const std::vector<Kandidat>& alle);
     static void SetzeBereiche(TOctreeKnoten* zelle);
     uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle);

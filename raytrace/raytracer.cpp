@@ -278,8 +278,9 @@ public:
     }
     ~TZeilenArbeit() { Beende(); }
 
-    template <typename F> void Starte(int faeden, F rechne) {
-        for (int i = 0; i < faeden; ++i)
+    // Starts one worker; false when the system gives no further thread.
+    template <typename F> bool Starte(F rechne) {
+        try {
             faeden_.emplace_back([this, rechne] {
                 for (;;) {
                     const int z = naechste_.fetch_add(1);
@@ -292,7 +293,12 @@ public:
                     cv_.notify_all();
                 }
             });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
     }
+    int Anzahl() const { return static_cast<int>(faeden_.size()); }
     // Waits at most the given time for the row; true when it is complete.
     bool Warte(int z, std::chrono::milliseconds zeit) {
         std::unique_lock<std::mutex> l(m_);
@@ -341,16 +347,20 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
             TFaden* k = &kontexte[i];
             k->job = this;
             k->tiefe = &k->eigeneTiefe;
-            arbeit->Starte(1, [this, k](int z, uint8_t* rgb, const std::atomic<bool>& halt) {
-                FadenSetzen(k);
-                for (int x = 0; x < columnEnd + halfWidth; ++x) {
-                    if (halt.load(std::memory_order_relaxed)) return false;
-                    Pixel(static_cast<int16_t>(x - halfWidth), static_cast<int16_t>(z - halfHeight),
-                          rgb + 3 * x);
-                }
-                return true;
-            });
+            const bool gestartet =
+                arbeit->Starte([this, k](int z, uint8_t* rgb, const std::atomic<bool>& halt) {
+                    FadenSetzen(k);
+                    for (int x = 0; x < columnEnd + halfWidth; ++x) {
+                        if (halt.load(std::memory_order_relaxed)) return false;
+                        Pixel(static_cast<int16_t>(x - halfWidth),
+                              static_cast<int16_t>(z - halfHeight), rgb + 3 * x);
+                    }
+                    return true;
+                });
+            if (!gestartet) break;
         }
+        // Without any worker the job traces the rows itself.
+        if (arbeit->Anzahl() == 0) arbeit.reset();
     }
     auto beende = [&] {
         if (!arbeit) return;

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "dialogs/dialog_test_fixture.h"
 #include "dialogs/einstellungen.h"
 #include "dialogs/viewer_attrappe.h"
 #include "platform/testing/testkit.h"
@@ -50,15 +51,7 @@ protected:
         fenster->Show(SW_SHOW);
         platform::testing::pump();
         // Every message box is answered with Ok; its text is kept.
-        platform::testing::onDialog(
-            "MELDUNG1",
-            [this](HWND d) {
-                char text[256] = "";
-                GetDlgItemText(d, 101, text, sizeof text);
-                meldungen.push_back(text);
-                EndDialog(d, IDOK);
-            },
-            true);
+        dialogs_test::SammleMeldungen(meldungen);
     }
     void TearDown() override {
         platform::clearModalHandlers();

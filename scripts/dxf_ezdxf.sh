@@ -17,7 +17,7 @@ ordner=$(mktemp -d)
 trap 'rm -rf "$ordner"' EXIT
 
 dateien=(dxf/fixtures/wuerfel.dxf)
-build/bench/bench_szene "$ordner/bench.szn" >/dev/null
+build/bench/bench_szene "$ordner/bench.szn" 1 >/dev/null
 for szene in data/*.szn "$ordner/bench.szn"; do
     ziel="$ordner/$(basename "${szene%.szn}").dxf"
     build/bench/dxf_bench "$szene" "$ziel" >/dev/null

@@ -109,23 +109,26 @@ TSplineSpeedBar::TSplineSpeedBar(TWindowsObject* parent, LPCSTR title, int anged
                                  int dimensionen)
     : TModusSpeedBar(parent, title, angedockt, false) {
     bool drei = dimensionen == 3;
+    const TKnopfDef rest[] = {kTrenner,
+                              {225, D, 190, 1075},
+                              {233, D, 133, 33},
+                              {234, D, 137, 1011},
+                              {235, D, 138, 1012},
+                              kTrenner,
+                              {299, A, 194, 1081},
+                              {262, A, 252, 1103},
+                              {280, D, 130, 32},
+                              kTrenner,
+                              {204, D, 265, 5},
+                              {205, D, 266, 6},
+                              {206, D, 267, 7}};
     std::vector<TKnopfDef> k;
+    k.reserve(3 + std::size(rest));
     if (drei) k.push_back(kAnsicht);
     k.push_back(kZoom);
     if (drei) k.push_back(kDimension);
-    k.insert(k.end(), {kTrenner,
-                       {225, D, 190, 1075},
-                       {233, D, 133, 33},
-                       {234, D, 137, 1011},
-                       {235, D, 138, 1012},
-                       kTrenner,
-                       {299, A, 194, 1081},
-                       {262, A, 252, 1103},
-                       {280, D, 130, 32},
-                       kTrenner,
-                       {204, D, 265, 5},
-                       {205, D, 266, 6},
-                       {206, D, 267, 7}});
+    for (const TKnopfDef& d : rest)
+        k.push_back(d);
     FuegeKnoepfeHinzu(k.data(), static_cast<int>(k.size()));
     // The follow rules of the view and dimension buttons stay; without the buttons they do
     // nothing.

@@ -63,24 +63,22 @@ void paintButton(HWND hwnd, HDC dc) {
 
     TextInfo t = textInfo(hwnd, s.font);
     HGDIOBJ oldFont = SelectObject(dc, t.font);
-    SIZE textSize{};
-    GetTextExtentPoint(dc, t.text, lstrlen(t.text), &textSize);
     int id = GetDlgCtrlID(hwnd);
     bool glyph = (id == IDOK || id == IDCANCEL) && !(GetWindowLong(hwnd, GWL_STYLE) & BBS_BITMAP);
     int height = r.bottom - r.top;
     int glyphSize = glyph ? std::clamp(height - 10, 8, 18) : 0;
-    // A glyph button too narrow for its text as well shows the glyph alone.
-    const int room = r.right - r.left + 4; // the gap may shrink into the frame
-    std::string sichtbar;                  // the text as drawn: '&' marks the mnemonic
+    // Glyph and text share the face inside the bevel; a glyph button too narrow for both
+    // shows the glyph alone.
+    const int room = inner.right - inner.left - 4;
+    std::string sichtbar; // the text as drawn: '&' marks the mnemonic
     for (const char* c = t.text; *c; ++c)
         if (*c != '&' || c[1] == '&') sichtbar += *c == '&' ? *++c : *c;
     SIZE sichtbarGroesse{};
     GetTextExtentPoint(dc, sichtbar.c_str(), static_cast<int>(sichtbar.size()), &sichtbarGroesse);
     const bool showText = !glyph || glyphSize + 4 + sichtbarGroesse.cx <= room;
-    if (!showText) textSize.cx = 0;
     int gap = glyph && showText && t.text[0] ? 4 : 0;
-    int total = glyphSize + gap + textSize.cx;
-    int x = r.left + (r.right - r.left - total) / 2 + shift;
+    int total = glyphSize + gap + (showText ? static_cast<int>(sichtbarGroesse.cx) : 0);
+    int x = std::max(r.left + (r.right - r.left - total) / 2, inner.left + 2) + shift;
     int cy = r.top + height / 2 + shift;
     if (glyph) {
         RECT box{x, cy - glyphSize / 2, x + glyphSize, cy - glyphSize / 2 + glyphSize};

@@ -46,6 +46,41 @@ protected:
     HWND parent = 0;
 };
 
+TEST_F(BwccTest, OkAndCancelGlyphsStayInsideTheirButton) {
+    // The file dialog's buttons: 37 x 25 dialog units of "Helv 8".
+    HFONT helv = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Helv");
+    struct Case {
+        int id;
+        const char* text;
+        COLORREF glyph;
+    };
+    for (const Case& c :
+         {Case{IDOK, "&Ok", RGB(0, 128, 0)}, Case{IDCANCEL, "&Cancel", RGB(192, 0, 0)}}) {
+        SCOPED_TRACE(c.text);
+        HWND btn = child("BorBtn", c.text, c.id, WS_TABSTOP, 10, 10, 65, 40);
+        SendMessage(btn, WM_SETFONT, helv, TRUE);
+        UpdateWindow(btn);
+        Image img = capture(btn);
+        int glyphLeft = img.width, glyphRight = -1, textRight = -1;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                COLORREF p = img.at(x, y);
+                if (p == c.glyph) {
+                    glyphLeft = std::min(glyphLeft, x);
+                    glyphRight = std::max(glyphRight, x);
+                }
+                if (p == RGB(0, 0, 0) && y > 8 && y < img.height - 8 && x > 8 && x < img.width - 8)
+                    textRight = std::max(textRight, x);
+            }
+        ASSERT_GE(glyphRight, 0) << "the glyph is drawn";
+        EXPECT_GE(glyphLeft, 5) << "clear of frame and bevel";
+        EXPECT_GT(textRight, glyphRight) << "the text stands beside it";
+        EXPECT_LE(textRight, img.width - 5);
+        DestroyWindow(btn);
+    }
+    DeleteObject(helv);
+}
+
 TEST_F(BwccTest, ButtonClicksAndKeysReportBnClicked) {
     HWND btn = child("BorBtn", "Los", 5, WS_TABSTOP, 10, 10, 60, 24);
     ASSERT_NE(btn, 0);

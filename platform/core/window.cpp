@@ -2,7 +2,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPalette>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
@@ -89,6 +92,8 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 }
 } // namespace
 
+void usePlatformLook();
+
 void ensureApplication() {
     if (QApplication::instance()) return;
     previousHandler = qInstallMessageHandler(quietHandler);
@@ -97,6 +102,33 @@ void ensureApplication() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    usePlatformLook();
+}
+
+// Every Qt control in the platform's look, whatever the desktop's style: square 3D edges in
+// the system colours, the highlight in the caption colour.
+void usePlatformLook() {
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
+        QApplication::setStyle(style);
+    QPalette p;
+    const QColor face(192, 192, 192), white(255, 255, 255), black(0, 0, 0), grey(128, 128, 128);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, face);
+        p.setColor(group, QPalette::Button, face);
+        p.setColor(group, QPalette::Base, white);
+        p.setColor(group, QPalette::AlternateBase, white);
+        p.setColor(group, QPalette::Light, white);
+        p.setColor(group, QPalette::Midlight, face);
+        p.setColor(group, QPalette::Mid, grey);
+        p.setColor(group, QPalette::Dark, grey);
+        p.setColor(group, QPalette::Shadow, black);
+        p.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
+        p.setColor(group, QPalette::HighlightedText, white);
+        bool off = group == QPalette::Disabled;
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(group, role, off ? grey : black);
+    }
+    QApplication::setPalette(p);
 }
 
 Window* findWindow(HWND hwnd) {

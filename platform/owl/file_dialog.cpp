@@ -144,6 +144,8 @@ BOOL TFileDialog::UpdateListBoxes() {
     std::vector<std::string> files, dirs;
     for (const fs::directory_entry& e : it) {
         std::string name = e.path().filename().string();
+        // Hidden entries stay out of the lists (they can still be typed).
+        if (name.empty() || name[0] == '.') continue;
         std::error_code kindError;
         if (e.is_directory(kindError))
             dirs.push_back(name);
@@ -170,6 +172,9 @@ BOOL TFileDialog::UpdateListBoxes() {
         }
     }
     SetDlgItemText(HWindow, ID_FPATH, directory_.c_str());
+    // As the platform's directory lists do, the listed directory becomes the current one: the
+    // next file dialog of the run starts where this one was left.
+    fs::current_path(directory_, ec);
     return TRUE;
 }
 

@@ -92,21 +92,54 @@ protected:
     std::string dir;
 };
 
+TEST_F(FileDialogTest, HiddenEntriesStayOutAndTheNextDialogStartsWhereTheLastWasLeft) {
+    TModule module("Probe", probeInstance());
+    std::filesystem::create_directory(tempPath(".git"));
+    std::ofstream(tempPath(".versteckt.szn")) << "x";
+    char path[260];
+    std::snprintf(path, sizeof path, "%s/*.szn", dir.c_str());
+    std::vector<std::string> files, dirs;
+    // Open: into "sub" by the directory list, then Cancel.
+    onDialog("#32512", [&](HWND dlg) {
+        files = listItems(dlg, ID_FLIST);
+        dirs = listItems(dlg, ID_DLIST);
+        SetDlgItemText(dlg, ID_FNAME, "sub");
+        click(GetDlgItem(dlg, IDOK), 5, 5);
+        click(GetDlgItem(dlg, IDCANCEL), 5, 5);
+    });
+    module.ExecDialog(new TFileDialog(nullptr, SD_FILEOPEN, path, nullptr, sizeof path));
+    EXPECT_EQ(files, (std::vector<std::string>{"a.szn", "b.szn"}));
+    EXPECT_EQ(dirs, (std::vector<std::string>{"[..]", "[sub]"}));
+    // Save as with a bare pattern starts in "sub".
+    char shownPath[260] = "";
+    onDialog("#32513", [&](HWND dlg) {
+        GetDlgItemText(dlg, ID_FPATH, shownPath, sizeof shownPath);
+        click(GetDlgItem(dlg, IDCANCEL), 5, 5);
+    });
+    char bare[260] = "*.szn";
+    module.ExecDialog(new TFileDialog(nullptr, SD_FILESAVE, bare, nullptr, sizeof bare));
+    EXPECT_EQ(std::string(shownPath), dir + "/sub");
+}
+
 TEST_F(FileDialogTest, ListsShowThePatternAndTheDirectories) {
     TModule module("Probe", probeInstance());
     char path[260];
     std::snprintf(path, sizeof path, "%s/*.szn", dir.c_str());
     std::vector<std::string> files, dirs;
     char shownPath[260] = "", shownName[260] = "";
+    DWORD selection = 0;
     onDialog("#32512", [&](HWND dlg) {
         files = listItems(dlg, ID_FLIST);
         dirs = listItems(dlg, ID_DLIST);
         GetDlgItemText(dlg, ID_FPATH, shownPath, sizeof shownPath);
         GetDlgItemText(dlg, ID_FNAME, shownName, sizeof shownName);
+        // The name field has the focus with its text selected: typing replaces it.
+        selection = static_cast<DWORD>(SendDlgItemMessage(dlg, ID_FNAME, CB_GETEDITSEL, 0, 0));
         click(GetDlgItem(dlg, IDCANCEL), 5, 5);
     });
     EXPECT_EQ(module.ExecDialog(new TFileDialog(nullptr, SD_FILEOPEN, path, nullptr, sizeof path)),
               IDCANCEL);
+    EXPECT_EQ(selection, MAKELONG(0, 5));
     EXPECT_EQ(files, (std::vector<std::string>{"a.szn", "b.szn"}));
     EXPECT_EQ(dirs, (std::vector<std::string>{"[..]", "[sub]"}));
     EXPECT_EQ(std::string(shownPath), dir);

@@ -276,6 +276,8 @@ int onDialog(const std::string& templateName, ModalHandler handler, bool repeat)
 
 void WindowTest::SetUp() {
     core::ensureApplication();
+    std::error_code cwdError;
+    oldCwd_ = std::filesystem::current_path(cwdError);
     std::random_device rd;
     auto base = std::filesystem::temp_directory_path();
     for (int tries = 0; tries < 100; ++tries) {
@@ -310,6 +312,7 @@ void WindowTest::TearDown() {
     else
         unsetenv("TESSARUND_PROFILE");
     std::error_code ec;
+    if (!oldCwd_.empty()) std::filesystem::current_path(oldCwd_, ec);
     if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ec);
 }
 

@@ -103,6 +103,7 @@ private:
     std::filesystem::path profile_;
     std::string oldProfile_;
     bool hadProfile_ = false;
+    std::filesystem::path oldCwd_; // file dialogs change the current directory
 };
 
 } // namespace platform::testing

@@ -1,5 +1,7 @@
 // Helpers the user layer shares: text conversion, fonts, control bookkeeping, registration.
+#include <QApplication>
 #include <QFontDatabase>
+#include <QPalette>
 #include <cmath>
 #include <map>
 #include <set>
@@ -116,6 +118,12 @@ void ensureUserClasses() {
     registerDialogClass();
     registerMdiClasses();
     installMenuHooks();
+    // Popup menus write in the system font, as the menu bar does.
+    QApplication::setFont(qtFont(0), "QMenu");
+    QPalette menu = QApplication::palette();
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        menu.setColor(role, Qt::white);
+    QApplication::setPalette(menu, "QMenu");
 }
 
 } // namespace platform::user

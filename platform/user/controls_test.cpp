@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -213,6 +215,30 @@ TEST(ListBoxTest, SortedStringsSearchAndUserSelection) {
     EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 9, 0), LB_ERR);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+    DestroyWindow(parent);
+}
+
+TEST(ListBoxTest, AListBoxShowsWholeRowsUnlessToldOtherwise) {
+    HWND parent = makeParent();
+    for (DWORD extra : {DWORD{0}, LBS_NOINTEGRALHEIGHT}) {
+        SCOPED_TRACE(extra);
+        HWND list = child(parent, "LISTBOX", "", WS_BORDER | WS_VSCROLL | extra, 40, 120, 97);
+        for (const char* s : {"eins", "zwei", "drei", "vier", "fünf", "sechs", "sieben", "acht"})
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        auto* view = qobject_cast<QListWidget*>(platform::core::widgetOf(list));
+        ASSERT_NE(view, nullptr);
+        int row = view->sizeHintForRow(0);
+        ASSERT_GT(row, 0);
+        RECT r;
+        GetWindowRect(list, &r);
+        if (extra) {
+            EXPECT_EQ(r.bottom - r.top, 97);
+        } else {
+            EXPECT_LE(r.bottom - r.top, 97);
+            EXPECT_EQ((r.bottom - r.top - 2 * view->frameWidth()) % row, 0) << r.bottom - r.top;
+        }
+        DestroyWindow(list);
+    }
     DestroyWindow(parent);
 }
 

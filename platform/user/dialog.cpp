@@ -103,8 +103,14 @@ void focusControl(HWND dialog, HWND control) {
     if (!control) return;
     if (DialogState* d = stateOf(dialog)) d->lastFocus = control;
     if (IsWindowVisible(dialog)) SetFocus(control);
-    if (dlgCode(control) & DLGC_HASSETSEL)
-        SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    // The field's text is selected; a combo box is one window here, so it gets its own message
+    // (EM_SETSEL would be its CB_LIMITTEXT).
+    if (dlgCode(control) & DLGC_HASSETSEL) {
+        char cls[16] = "";
+        GetClassName(control, cls, sizeof cls);
+        bool combo = lstrcmpi(cls, "COMBOBOX") == 0;
+        SendMessage(control, combo ? CB_SETEDITSEL : EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    }
 }
 
 WORD defaultId(HWND dialog) {

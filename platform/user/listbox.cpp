@@ -113,6 +113,32 @@ QWidget* makeListBox(HWND hwnd, const CREATESTRUCT& cs, QWidget* parent) {
     return l;
 }
 
+// Unless LBS_NOINTEGRALHEIGHT, a list box is as high as a whole number of its rows, so that
+// no half item shows at the bottom.
+void fitWholeRows(HWND hwnd, ListWidget* l) {
+    if (l->style & LBS_NOINTEGRALHEIGHT) return;
+    // The height of a row in the list's font (an empty list asks a stand-in item).
+    int row = 0;
+    if (l->count() > 0) {
+        row = l->sizeHintForRow(0);
+    } else {
+        bool was = l->quiet;
+        l->quiet = true;
+        l->addItem(QStringLiteral("Xy"));
+        row = l->sizeHintForRow(0);
+        delete l->takeItem(0);
+        l->quiet = was;
+    }
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    int height = r.bottom - r.top, frame = 2 * l->frameWidth();
+    if (row <= 0 || height <= frame) return;
+    int whole = std::max(1, (height - frame) / row) * row + frame;
+    if (whole != height)
+        SetWindowPos(hwnd, 0, 0, 0, r.right - r.left, whole,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* l = dynamic_cast<ListWidget*>(core::widgetOf(hwnd));
     if (!l) return controlDefault(hwnd, msg, wParam, lParam);
@@ -238,6 +264,12 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_TAB) return 0;
         return core::widgetDefProc(hwnd, msg, wParam, lParam);
+    case WM_SIZE:
+    case WM_SETFONT: {
+        LRESULT r = controlDefault(hwnd, msg, wParam, lParam);
+        fitWholeRows(hwnd, l);
+        return r;
+    }
     default:
         return controlDefault(hwnd, msg, wParam, lParam);
     }

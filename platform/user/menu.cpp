@@ -1,6 +1,7 @@
 // Menus: the model behind HMENU handles, the menu bar in the non-client area and popups shown
 // as QMenu. The model answers every message headless; the widgets only show it.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -220,6 +221,21 @@ void fillQMenu(QMenu* qmenu, HWND owner, HMENU handle) {
 
 // ---- The menu bar
 
+class MenuBarWidget;
+
+// Keys and the mouse on an open popup of the bar: Left and Right go to the neighbouring
+// titles, moving over another title or clicking it opens that one, clicking the open title
+// closes it.
+class PopupNavigator : public QObject {
+public:
+    PopupNavigator(QMenu* menu, MenuBarWidget* bar) : QObject(menu), menu_(menu), bar_(bar) {}
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    QMenu* menu_;
+    QPointer<MenuBarWidget> bar_;
+};
+
 struct BarItem {
     QRect rect;
     int index;
@@ -277,7 +293,9 @@ public:
         return (row + 1) * rowHeight;
     }
 
-    void openItem(int index) {
+    // Opens the popup of a title; from the keyboard its first item is highlighted, as Return
+    // then chooses it.
+    void openItem(int index, bool byKeyboard = false) {
         auto it = tables().windowMenus.find(owner_);
         if (it == tables().windowMenus.end()) return;
         HMENU bar = it->second;
@@ -309,7 +327,57 @@ public:
                 self->update();
             }
         });
+        q->installEventFilter(new PopupNavigator(q, this));
         q->popup(mapToGlobal(r.bottomLeft() + QPoint(0, 1)));
+        if (byKeyboard) {
+            for (QAction* a : q->actions())
+                if (a->isEnabled() && !a->isSeparator()) {
+                    q->setActiveAction(a);
+                    break;
+                }
+        }
+    }
+
+    // The title under a point given in global coordinates (-1: none).
+    int titleAt(QPoint global) const {
+        QPoint at = mapFromGlobal(global);
+        if (!rect().contains(at)) return -1;
+        for (const BarItem& b : items_)
+            if (b.rect.contains(at)) return b.index;
+        return -1;
+    }
+
+    // Whether a title opens a popup (an enabled one).
+    bool opensPopup(int index) const {
+        auto it = tables().windowMenus.find(owner_);
+        Menu* m = it == tables().windowMenus.end() ? nullptr : findMenu(it->second);
+        if (!m || index < 0 || index >= static_cast<int>(m->items.size())) return false;
+        UINT flags = m->items[static_cast<std::size_t>(index)].flags;
+        return (flags & MF_POPUP) && !(flags & (MF_GRAYED | MF_DISABLED));
+    }
+
+    // The next title with a popup to the left or right of the open one, round the bar.
+    int neighbour(int from, int step) const {
+        auto it = tables().windowMenus.find(owner_);
+        Menu* m = it == tables().windowMenus.end() ? nullptr : findMenu(it->second);
+        int n = m ? static_cast<int>(m->items.size()) : 0;
+        for (int k = 1; k <= n; ++k) {
+            int i = ((from + step * k) % n + n) % n;
+            if (opensPopup(i)) return i;
+        }
+        return -1;
+    }
+
+    int openIndex() const { return open_; }
+
+    // Moves from the open popup to another title: the popup closes, the other opens.
+    void switchTo(QMenu* open, int index, bool byKeyboard) {
+        if (index < 0) return;
+        open->close();
+        QPointer<MenuBarWidget> self(this);
+        QTimer::singleShot(0, this, [self, index, byKeyboard] {
+            if (self) self->openItem(index, byKeyboard);
+        });
     }
 
     bool openByMnemonic(QChar ch) {
@@ -318,7 +386,7 @@ public:
         if (!m) return false;
         for (std::size_t i = 0; i < m->items.size(); ++i) {
             if (mnemonicOf(fromText(m->items[i].text.c_str())) == ch.toLower()) {
-                openItem(static_cast<int>(i));
+                openItem(static_cast<int>(i), true);
                 return true;
             }
         }
@@ -406,6 +474,46 @@ private:
     HWND maximized_ = 0;
 };
 
+bool PopupNavigator::eventFilter(QObject* object, QEvent* event) {
+    if (object != menu_ || !bar_) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        QAction* active = menu_->activeAction();
+        if (e->key() == Qt::Key_Left) {
+            bar_->switchTo(menu_, bar_->neighbour(bar_->openIndex(), -1), true);
+            return true;
+        }
+        if (e->key() == Qt::Key_Right && !(active && active->menu())) {
+            bar_->switchTo(menu_, bar_->neighbour(bar_->openIndex(), 1), true);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        int title = bar_->titleAt(e->globalPosition().toPoint());
+        if (title != bar_->openIndex() && bar_->opensPopup(title)) {
+            bar_->switchTo(menu_, title, false);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        int title = bar_->titleAt(e->globalPosition().toPoint());
+        if (title < 0) return false;
+        if (title == bar_->openIndex())
+            menu_->close();
+        else
+            bar_->switchTo(menu_, title, false);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 std::map<HWND, QPointer<MenuBarWidget>>& bars() {
     static std::map<HWND, QPointer<MenuBarWidget>> b;
     return b;
@@ -433,6 +541,40 @@ void updateBarHeight(HWND hwnd) {
 
 } // namespace
 
+// Alt+Space: the window's system menu below its top-left corner; its items send
+// WM_SYSCOMMAND. Restore and Maximize are offered as the window's state allows.
+void openSystemMenu(HWND hwnd) {
+    HMENU sys = GetSystemMenu(hwnd, FALSE);
+    QWidget* host = core::widgetOf(hwnd);
+    if (!sys || !host) return;
+    bool zoomed = IsZoomed(hwnd), iconic = IsIconic(hwnd);
+    DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    auto enable = [&](UINT id, bool on) {
+        EnableMenuItem(sys, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(SC_RESTORE, zoomed || iconic);
+    enable(SC_MAXIMIZE, !zoomed && (style & WS_MAXIMIZEBOX));
+    enable(SC_MINIMIZE, !iconic && (style & WS_MINIMIZEBOX));
+    enable(SC_SIZE, !zoomed && !iconic && (style & WS_THICKFRAME));
+    SendMessage(hwnd, WM_INITMENUPOPUP, sys, MAKELPARAM(0, TRUE));
+    auto* q = new QMenu(host);
+    q->setAttribute(Qt::WA_DeleteOnClose);
+    fillQMenu(q, hwnd, sys);
+    for (QAction* a : q->actions()) {
+        if (a->isSeparator()) continue;
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        UINT id = a->data().toUInt();
+        QObject::connect(a, &QAction::triggered, q,
+                         [hwnd, id] { PostMessage(hwnd, WM_SYSCOMMAND, id, 0); });
+    }
+    q->popup(host->mapToGlobal(QPoint(0, 0)));
+    for (QAction* a : q->actions())
+        if (a->isEnabled() && !a->isSeparator()) {
+            q->setActiveAction(a);
+            break;
+        }
+}
+
 void placeMenuBarWidget(HWND hwnd, const core::NonClientLayout& layout) {
     MenuBarWidget* bar = barOf(hwnd);
     if (!bar) return;
@@ -441,10 +583,17 @@ void placeMenuBarWidget(HWND hwnd, const core::NonClientLayout& layout) {
         return;
     }
     bar->setGeometry(layout.menuBar);
-    bar->layoutFor(layout.menuBar.width());
+    int height = std::max(bar->layoutFor(layout.menuBar.width()), GetSystemMetrics(SM_CYMENU));
     bar->show();
     bar->raise();
     bar->update();
+    // A new width may need more or fewer rows: the bar takes them from the client area.
+    static bool resizing = false;
+    if (height != layout.menuBar.height() && !resizing) {
+        resizing = true;
+        core::setMenuBarHeight(hwnd, height);
+        resizing = false;
+    }
 }
 
 bool openMenuByMnemonic(HWND hwnd, QChar ch) {
@@ -496,6 +645,12 @@ void installMenuHooks() {
         HWND top = msg.hwnd;
         while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD))
             top = GetParent(top);
+        if (top && msg.wParam == ' ' && (GetWindowLong(top, GWL_STYLE) & WS_SYSMENU)) {
+            QTimer::singleShot(0, [top] {
+                if (IsWindow(top)) openSystemMenu(top);
+            });
+            return;
+        }
         if (!top || isDialog(top) || !barOf(top)) return;
         QChar ch(static_cast<char16_t>(msg.wParam));
         QTimer::singleShot(0, [top, ch] {

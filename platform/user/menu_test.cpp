@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -150,6 +152,131 @@ TEST(MenuTest, MenuBarTakesClientSpaceAndItemsSendCommands) {
     EXPECT_EQ(after.bottom, before.bottom);
     DestroyMenu(m);
     DestroyWindow(w);
+}
+
+// The popup open now, after the queue and Qt's events have run.
+QMenu* openPopup() {
+    pump();
+    QCoreApplication::processEvents();
+    pump();
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+void altKey(int vk, unsigned ch) {
+    platform::core::keyInput(0, VK_MENU, true, 0);
+    platform::core::keyInput(0, vk, true, ch);
+    platform::core::keyInput(0, vk, false, 0);
+    platform::core::keyInput(0, VK_MENU, false, 0);
+}
+
+void sendKey(QWidget* to, int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+}
+
+void mouseAt(QWidget* to, QEvent::Type type, QPoint global) {
+    QPointF local = to->mapFromGlobal(global);
+    Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, QPointF(global), b, b, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+}
+
+TEST(MenuTest, KeysAndTheMouseMoveBetweenTheTitlesOfAnOpenMenu) {
+    HWND w = makeParent();
+    HMENU m = loadTestMenu();
+    ASSERT_TRUE(SetMenu(w, m));
+    SetFocus(w);
+    QWidget* bar = menuBarWidget(w);
+    ASSERT_NE(bar, nullptr);
+    // Alt+D opens "Datei" with its first item highlighted: Return chooses it.
+    notes().clear();
+    altKey('D', 'd');
+    QMenu* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->activeAction(), nullptr);
+    EXPECT_EQ(popup->activeAction()->data().toUInt(), static_cast<UINT>(CM_NEU));
+    // Right goes to "Fenster", Right again to "Hilfe", and round to "Datei"; Left goes back.
+    const HMENU expected[] = {GetSubMenu(m, 1), GetSubMenu(m, 2), GetSubMenu(m, 0),
+                              GetSubMenu(m, 2)};
+    const int keys[] = {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        notes().clear();
+        sendKey(popup, keys[i]);
+        popup = openPopup();
+        ASSERT_NE(popup, nullptr);
+        auto init = notesOf(WM_INITMENUPOPUP);
+        ASSERT_EQ(init.size(), 1u);
+        EXPECT_EQ(init[0].wParam, expected[i]);
+        EXPECT_NE(popup->activeAction(), nullptr);
+    }
+    sendKey(popup, Qt::Key_Return);
+    pump();
+    auto commands = notesOf(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(CM_INFO));
+
+    // With a menu open, moving over another title opens that one; a click on the open title
+    // closes it.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5),
+                      QPointF(bar->mapToGlobal(QPoint(5, 5))), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    // A point inside the second title ("Datei" is as wide as its text and 16 pixels).
+    int x = QFontMetrics(bar->font()).horizontalAdvance("Datei") + 16 + 5;
+    notes().clear();
+    mouseAt(popup, QEvent::MouseMove, bar->mapToGlobal(QPoint(x, 5)));
+    popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(notesOf(WM_INITMENUPOPUP).size(), 1u);
+    EXPECT_EQ(notesOf(WM_INITMENUPOPUP)[0].wParam, GetSubMenu(m, 1));
+    mouseAt(popup, QEvent::MouseButtonPress, bar->mapToGlobal(QPoint(x, 5)));
+    EXPECT_EQ(openPopup(), nullptr);
+    DestroyWindow(w);
+}
+
+TEST(MenuTest, ANarrowWindowWrapsItsMenuBarIntoMoreRows) {
+    HWND w = makeParent(WS_OVERLAPPEDWINDOW, 400, 200);
+    HMENU m = loadTestMenu();
+    ASSERT_TRUE(SetMenu(w, m));
+    const int row = GetSystemMetrics(SM_CYMENU);
+    EXPECT_EQ(platform::core::menuBarHeight(w), row);
+    RECT wide;
+    GetClientRect(w, &wide);
+    // Too narrow for the three titles in one row: the bar grows, the client area shrinks.
+    SetWindowPos(w, 0, 0, 0, 90, 200, SWP_NOMOVE | SWP_NOZORDER);
+    int rows = platform::core::menuBarHeight(w) / row;
+    EXPECT_GE(rows, 2);
+    RECT narrow;
+    GetClientRect(w, &narrow);
+    EXPECT_EQ(wide.bottom - narrow.bottom, (rows - 1) * row);
+    // Wide again: one row.
+    SetWindowPos(w, 0, 0, 0, 400, 200, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(platform::core::menuBarHeight(w), row);
+    DestroyWindow(w);
+}
+
+TEST(MenuTest, AltSpaceOpensTheSystemMenuWhoseCloseClosesTheWindow) {
+    HWND w = makeParent();
+    SetFocus(w);
+    altKey(VK_SPACE, ' ');
+    QMenu* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    QAction* close = nullptr;
+    for (QAction* a : popup->actions()) {
+        if (a->data().toUInt() == SC_CLOSE) close = a;
+        if (a->data().toUInt() == SC_RESTORE) {
+            EXPECT_FALSE(a->isEnabled()) << "not maximised";
+        }
+    }
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().contains("Alt+F4"));
+    close->trigger();
+    popup->close();
+    pump();
+    EXPECT_FALSE(IsWindow(w));
 }
 
 TEST(MenuTest, CreateWindowWithMenuAttachesIt) {

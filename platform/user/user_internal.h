@@ -74,6 +74,7 @@ std::string templateKey(LPCSTR name);
 // Menus: the model behind HMENU handles.
 // Opens the bar popup whose title has this mnemonic; false when none has it.
 bool openMenuByMnemonic(HWND hwnd, QChar ch);
+void openSystemMenu(HWND hwnd); // Alt+Space
 // What choosing an item does: WM_MENUSELECT, then WM_COMMAND (id, 0) posted to owner.
 void chooseMenuItem(HWND owner, HMENU menu, UINT id);
 // WM_INITMENU / WM_INITMENUPOPUP as when the user opens the popup at pos of the bar menu.

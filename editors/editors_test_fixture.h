@@ -16,6 +16,10 @@
 
 #include "dialogs/dialog_test_fixture.h"
 #include "dialogs/viewer_attrappe.h"
+#include "model/material.h"
+#include "model/netz.h"
+#include "model/netzkoerper.h"
+#include "model/szene.h"
 #include "platform/owl/file_dialog.h"
 #include "platform/testing/testkit.h"
 
@@ -93,6 +97,30 @@ protected:
     }
     static bool An(HWND d, int id) { return IsDlgButtonChecked(d, id) == BST_CHECKED; }
     static bool Frei(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != FALSE; }
+
+    // A scene with one mesh body of that name and one mesh; the mesh's material.
+    static TSzene* netzSzene(const char* name, TMaterial*& material) {
+        auto* szene = new TSzene;
+        auto* koerper = new TNetzKoerper;
+        koerper->SetName(name);
+        koerper->netze = new TNetz;
+        szene->AddKoerper(koerper);
+        material = koerper->netze->material;
+        return szene;
+    }
+    // Saves the scene into the file, deletes it and reads the material of the body's mesh
+    // back; false when that failed.
+    bool ueberDatei(TSzene* szene, const std::string& datei, const char* name, TMaterial& gelesen) {
+        const std::string pfad = tempPath(datei).string();
+        const bool gespeichert = szene->SzeneSpeichern(pfad.c_str()) == 1;
+        delete szene;
+        int16_t ok = 0;
+        TSzene geladen(pfad.c_str(), ok);
+        auto* k = dynamic_cast<TNetzKoerper*>(geladen.FindeKoerper(name));
+        if (!gespeichert || !ok || !k || !k->netze) return false;
+        gelesen = *k->netze->material;
+        return true;
+    }
 
     std::vector<std::string> meldungen;
     std::vector<int> antworten;

@@ -197,12 +197,9 @@ TEST_F(MappingTest, ShowStartsTheViewerOnTheFileInTheDirectoryOrOnTheStoredName)
 }
 
 TEST_F(MappingTest, AnEditedMappingRoundTripsThroughTheSceneFile) {
-    auto* szene = new TSzene;
-    auto* koerper = new TNetzKoerper;
-    koerper->SetName("Kiste");
-    koerper->netze = new TNetz;
-    szene->AddKoerper(koerper);
-    TMapping& m = koerper->netze->material->texturMapping;
+    TMaterial* material = nullptr;
+    TSzene* szene = netzSzene("Kiste", material);
+    TMapping& m = material->texturMapping;
     const std::string bild = tempPath("holz.bmp").string();
     datei(32512, bild);
     ausfuehren(new TMappingParameterDialog(nullptr, &m, nullptr, nullptr, 1), "MAPPINGPARAMETER",
@@ -215,15 +212,9 @@ TEST_F(MappingTest, AnEditedMappingRoundTripsThroughTheSceneFile) {
                    SetDlgItemText(d, 137, "12");
                    CheckDlgButton(d, 138, BST_UNCHECKED);
                });
-    const std::string pfad = tempPath("m.szn").string();
-    ASSERT_EQ(szene->SzeneSpeichern(pfad.c_str()), 1);
-    delete szene;
-    int16_t ok = 0;
-    TSzene geladen(pfad.c_str(), ok);
-    ASSERT_EQ(ok, 1);
-    auto* k = dynamic_cast<TNetzKoerper*>(geladen.FindeKoerper("Kiste"));
-    ASSERT_NE(k, nullptr);
-    const TMapping& g = k->netze->material->texturMapping;
+    TMaterial gelesen;
+    ASSERT_TRUE(ueberDatei(szene, "m.szn", "Kiste", gelesen));
+    const TMapping& g = gelesen.texturMapping;
     EXPECT_EQ(std::string(g.bitmapName), bild);
     EXPECT_EQ(g.projektion, 1);
     EXPECT_EQ(g.system.richtung, 3);

@@ -66,12 +66,8 @@ TEST_F(MaterialEditorTest, OpensOnSpecularWithTheChooserInHundredths) {
 
 TEST_F(MaterialEditorTest, EachChannelEditedRoundTripsThroughTheSceneFile) {
     for (int i = 0; i < TMaterialEditor::kKanaele; ++i) {
-        auto* szene = new TSzene;
-        auto* koerper = new TNetzKoerper;
-        koerper->SetName("Kugel");
-        koerper->netze = new TNetz;
-        szene->AddKoerper(koerper);
-        TMaterial* m = koerper->netze->material;
+        TMaterial* m = nullptr;
+        TSzene* szene = netzSzene("Kugel", m);
         const TMaterial vorher = *m;
         auto* ed = new TMaterialEditor(nullptr, m, nullptr, nullptr, nullptr, nullptr);
         ASSERT_EQ(ausfuehren(ed, "MATERIALEDITOR",
@@ -83,15 +79,8 @@ TEST_F(MaterialEditorTest, EachChannelEditedRoundTripsThroughTheSceneFile) {
                                  clickButton(d, 161);
                              }),
                   IDOK);
-        const std::string pfad = tempPath("k" + std::to_string(i) + ".szn").string();
-        ASSERT_EQ(szene->SzeneSpeichern(pfad.c_str()), 1);
-        delete szene;
-        int16_t ok = 0;
-        TSzene geladen(pfad.c_str(), ok);
-        ASSERT_EQ(ok, 1);
-        auto* k = dynamic_cast<TNetzKoerper*>(geladen.FindeKoerper("Kugel"));
-        ASSERT_NE(k, nullptr);
-        const TMaterial& g = *k->netze->material;
+        TMaterial g;
+        ASSERT_TRUE(ueberDatei(szene, "k" + std::to_string(i) + ".szn", "Kugel", g));
         const TFarbKanal& kanal = i < 6 ? g.kanal[i + 1] : g.textur;
         const TFarbKanal& alt = i < 6 ? vorher.kanal[i + 1] : vorher.textur;
         EXPECT_EQ(kanal.aktiv, alt.aktiv ? 0 : 1) << i;

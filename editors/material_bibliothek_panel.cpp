@@ -30,6 +30,7 @@ constexpr int kTxtNoname = 1237;
 constexpr int kTxtVerwerfenTitel = 1238;
 constexpr int kTxtKategorieNeuTitel = 1239;
 constexpr int kTxtVerwerfenFrage = 1240;
+constexpr int kTxtKategorieUmbenennenTitel = 1152;
 constexpr int kTxtBakEndung = 1300;
 constexpr int kTxtOfbEndung = 1311;
 constexpr int kTxtFehler = 1480;
@@ -169,8 +170,7 @@ void TMaterialEditor::KategorieUmbenennen(RTMessage) {
     if (bibliothek->IstLeer() || !Auswahl(kategorien, alt)) return;
     char neu[256];
     std::strcpy(neu, alt);
-    // The category's rename has no title of its own; it shares that of a new category.
-    if (!frageName(kTxtKategorieNeuTitel, kTxtKategorieUmbenennenFrage, neu)) return;
+    if (!frageName(kTxtKategorieUmbenennenTitel, kTxtKategorieUmbenennenFrage, neu)) return;
     if (bibliothek->RenameKategorie(alt, neu) == kBibOk) {
         kategorien->DeleteString(kategorien->GetSelIndex());
         kategorien->SetSelIndex(kategorien->AddString(neu));

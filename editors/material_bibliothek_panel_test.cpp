@@ -166,6 +166,7 @@ TEST_F(BibliothekTest, CategoryButtonsAnswerWithTheirCodesAndMessages) {
         EXPECT_EQ(Gewaehlt(d, 182), "Glas");
     });
     EXPECT_EQ(eingabeTitel[0], "Neue Kategorie");
+    EXPECT_EQ(eingabeTitel[4], "Neuer Kategoriename");
     EXPECT_EQ(eingabeVorgabe[4], "Steine") << "a rename starts with the old name";
     EXPECT_EQ(meldungen, (std::vector<std::string>{resourceString(1221), resourceString(1486),
                                                    resourceString(1221), resourceString(1224),

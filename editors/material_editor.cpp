@@ -195,6 +195,7 @@ void TMaterialEditor::Aktualisieren() {
     crt_snprintf(text, sizeof text, "%.2f",
                  static_cast<double>(static_cast<float>(arbeitsMaterial.brechungszahl)));
     brechung->SetText(text);
+    brechungGezeigt = text;
     if (kanal == -1) {
         kanal = 2;
         for (int i = 0; i < kKanaele; ++i)
@@ -219,6 +220,9 @@ void TMaterialEditor::Aktualisieren() {
 int16_t TMaterialEditor::BrechungszahlPruefen() {
     char text[256] = "";
     brechung->GetText(text, sizeof text);
+    // The text as shown is the stored index rounded to two places; untouched, it keeps the
+    // stored value whole.
+    if (brechungGezeigt == text) return 1;
     float wert = 0.0f;
     if (crt_sscanf(text, "%f", &wert) != 1) {
         meldung(kTxtFehler, kTxtFehlerhaft, MELDUNG_AUSRUFEZEICHEN);
@@ -228,6 +232,7 @@ int16_t TMaterialEditor::BrechungszahlPruefen() {
     const double zahl = wert;
     if (zahl > 1e-5 && zahl <= 10.0) {
         arbeitsMaterial.brechungszahl = zahl;
+        brechungGezeigt = text;
         return 1;
     }
     // The message names the range that is accepted.

@@ -104,6 +104,8 @@ public:
     std::string mappingPfad;
     int16_t bereit = 0;
     int16_t imAufbau = 0;
+    // The text edit 118 got from Aktualisieren or the last accepted check.
+    std::string brechungGezeigt;
     // The user moved the chooser since it last showed a channel.
     int16_t farbeGeaendert = 0;
 

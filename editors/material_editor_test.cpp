@@ -131,6 +131,15 @@ TEST_F(MaterialEditorTest, RefractionIndexIsAcceptedOrRefusedWithTheRange) {
     }
 }
 
+TEST_F(MaterialEditorTest, AnUntouchedRefractionIndexKeepsAllItsPlaces) {
+    for (double wert : {1.517, 0.001}) {
+        material.brechungszahl = wert;
+        EXPECT_EQ(oeffnen([](HWND, TMaterialEditor*) {}), IDOK);
+        EXPECT_EQ(material.brechungszahl, wert);
+    }
+    EXPECT_TRUE(meldungen.empty());
+}
+
 TEST_F(MaterialEditorTest, SwitchingChannelsStoresOnlyAChangedColourAndSetsTheControls) {
     material.kanal[2].farbe = TVektor(0.333, 0.777, 0.121);
     material.kanal[4].farbe = TVektor(0.111, 0.222, 0.999);

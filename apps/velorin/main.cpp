@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
     DxfDiensteAnmelden();
+    EditorsDiensteAnmelden();
     ViewsDiensteAnmelden();
     KameraDiensteAnmelden();
     std::string befehlszeile;

@@ -47,8 +47,22 @@ TEST_F(NetzTest, OpensFromTheSceneWindowAndGivesAnEmptyBodyOneMesh) {
     EXPECT_NE(GetMenuState(m, 141, MF_BYCOMMAND) & MF_CHECKED, 0u);
     EXPECT_EQ(GetMenuState(m, 142, MF_BYCOMMAND), static_cast<UINT>(-1));
     EXPECT_TRUE(menuGrau(279));
-    EXPECT_TRUE(menuGrau(147));
+    EXPECT_FALSE(menuGrau(147)); // the material editor is connected
     EXPECT_FALSE(menuGrau(130)); // the scene window's selection states came first
+}
+
+TEST_F(NetzTest, TheMaterialCommandEditsTheCurrentMeshsMaterial) {
+    TNetzWindow* w = editor(koerper({kEins}));
+    bool offen = false;
+    // The test profile names no library file that exists: its notice is answered too.
+    int meldung = onDialog("MELDUNG1", [](HWND d) { EndDialog(d, IDOK); }, true);
+    onDialog("MATERIALEDITOR", [&](HWND d) {
+        offen = true;
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    befehl(w, 147);
+    platform::removeModalHandler(meldung);
+    EXPECT_TRUE(offen);
 }
 
 TEST_F(NetzTest, PointsModePutsANewPointFirstAtTheCursorDepth) {

@@ -12,11 +12,10 @@
 #include "shell/programm.h"
 #include "shell/statuszeile.h"
 #include "views/griff_hilfen.h"
+#include "views/lichtquellen_dialog.h"
 #include "views/szenen_window.h"
 
 using namespace griffe;
-
-int (*lichtDialogAusfuehren)(TWindowsObject*, TSzene*, TLichtquelle*) = nullptr;
 
 namespace {
 
@@ -164,8 +163,9 @@ void TLichtInteractor::Befehl(int16_t befehl) {
         SzeneGeaendert();
         break;
     case 256: {
-        if (!lichtDialogAusfuehren) break;
-        lichtDialogAusfuehren(hauptFenster, szene, licht);
+        TApplication* app = kooWin->GetApplication();
+        if (!app) break;
+        app->ExecDialog(new TLichtquellenDialog(hauptFenster, szene, licht));
         SzeneGeaendert();
         // The rebuild replaces this interactor: nothing may follow it.
         if (hauptFenster) AnKinderSenden(hauptFenster, WMU_LICHTER_NEU, 0);

@@ -46,5 +46,3 @@ private:
 
 // The factory the scene window uses.
 TInteract* NeuerLichtInteractor(TSzene* szene, TLichtquelle* licht, TKooWindow* view);
-// The lights dialog run from the light's tool window; null: the command does nothing.
-extern int (*lichtDialogAusfuehren)(TWindowsObject* eltern, TSzene* szene, TLichtquelle* licht);

@@ -2,6 +2,7 @@
 
 #include "model/szene.h"
 #include "shell/haupt_window.h"
+#include "views/hierarchie_dialog.h"
 #include "views/kamera_interaktor.h"
 #include "views/licht_interaktor.h"
 #include "views/lichtquellen_dialog.h"
@@ -11,6 +12,16 @@ void SzenenDiensteAnmelden() {
     lichtInteraktorFabrik = NeuerLichtInteractor;
     kameraInteraktorFabrik = [](TSzene*, TKamera* kamera, TKooWindow* view) {
         return NeuerKameraInteract(kamera, view);
+    };
+    koerperHierarchieDialog = [](TWindowsObject* eltern, TSzene* szene) {
+        TApplication* app = eltern ? eltern->GetApplication() : nullptr;
+        return app ? app->ExecDialog(new TKoerperHierarchieDialog(eltern, szene)) : IDCANCEL;
+    };
+    rahmenDienste.koerperWahl = [](THauptWindow* rahmen, TSzene* szene) -> TKoerper* {
+        TApplication* app = rahmen ? rahmen->GetApplication() : nullptr;
+        TKoerper* gewaehlt = nullptr;
+        if (app && szene) app->ExecDialog(new TKoerperWahlDialog(rahmen, szene, &gewaehlt, 0));
+        return gewaehlt;
     };
     rahmenDienste.lichtquellen = [](THauptWindow* rahmen, TSzene* szene) {
         TApplication* app = rahmen ? rahmen->GetApplication() : nullptr;

@@ -1,7 +1,10 @@
 #include "views/szenen_dienste.h"
 
+#include "dialogs/einstellungen.h"
 #include "model/szene.h"
 #include "shell/haupt_window.h"
+#include "shell/programm.h"
+#include "views/ambient_dialog.h"
 #include "views/hierarchie_dialog.h"
 #include "views/kamera_interaktor.h"
 #include "views/licht_interaktor.h"
@@ -26,5 +29,12 @@ void SzenenDiensteAnmelden() {
     rahmenDienste.lichtquellen = [](THauptWindow* rahmen, TSzene* szene) {
         TApplication* app = rahmen ? rahmen->GetApplication() : nullptr;
         return app ? app->ExecDialog(new TLichtquellenDialog(rahmen, szene, nullptr)) : IDCANCEL;
+    };
+    rahmenDienste.ambient = [](THauptWindow* rahmen, TSzene* szene) {
+        TApplication* app = rahmen ? rahmen->GetApplication() : nullptr;
+        if (!app || !szene) return IDCANCEL;
+        const char* viewer = einstellungen ? einstellungen->Bitmapviewer : nullptr;
+        const char* pfad = einstellungen ? einstellungen->MappingbitmapsPfad : nullptr;
+        return app->ExecDialog(new TAmbientDialog(rahmen, viewer, pfad, szene));
     };
 }

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/koerper.h"
 #include "shell/haupt_window.h"
 #include "shell/programm.h"
+#include "shell/speedbar.h"
 #include "shell/statuszeile.h"
 #include "views/szenen_window.h"
 
@@ -32,6 +34,44 @@ TZeichenStift::~TZeichenStift() {
 
 void SzeneGeaendert() {
     if (!IstScripting() && hauptFenster) hauptFenster->Geaendert = 1;
+}
+
+void NachfahrenMelden(TKooWindow* view, TKoerper* o, UINT message) {
+    for (int n = 1;; ++n) {
+        int zaehler = 0;
+        TKoerper* k = Hierarchie::GetNachfahre(o, n, zaehler);
+        if (!k) break;
+        if (view->HWindow) SendMessage(view->HWindow, message, 0, reinterpret_cast<LPARAM>(k));
+        view->SendeAnAndereAnsichten(message, 0, reinterpret_cast<LPARAM>(k));
+    }
+}
+
+TSpeedBar* OeffneWerkzeugfenster(TKooWindow* view, TSpeedBar* bar) {
+    TApplication* app = view->GetApplication();
+    if (!(app ? app->MakeWindow(bar) : (bar->Create() ? bar : nullptr))) {
+        delete bar;
+        return nullptr;
+    }
+    bar->Show(SW_SHOW);
+    return bar;
+}
+
+void AnWerkzeugfenster(TSpeedBar* bar, int befehl) {
+    if (bar && bar->HWindow && IsWindow(bar->HWindow))
+        PostMessage(bar->HWindow, WM_COMMAND, static_cast<WPARAM>(befehl), 0);
+}
+
+bool ZeichneAuf(TKooWindow* view, TKoerper* o, int griff, const TVektor2D& druck,
+                const TVektor2D& p, const TVektor& position) {
+    if (!IstScripting() || (griff != 1 && griff != 2)) return true;
+    if (griff == 1) {
+        const TVektor v = view->EbeneZuRaumOhneTiefe(Minus(p, druck));
+        return aufzeichnung.translation && aufzeichnung.translation(offenesScriptfenster, o, v);
+    }
+    const TVektor2D q = view->RaumZuEbene(position);
+    const double w = DrehWinkel(Winkel2D(Minus(druck, q), Minus(p, q)));
+    const TVektor drehung = DrehungUmTiefe(view->mode, w);
+    return aufzeichnung.rotation && aufzeichnung.rotation(offenesScriptfenster, o, drehung);
 }
 
 bool Getroffen(const TKooWindow& view, const TVektor2D& p, const TVektor2D& h) {

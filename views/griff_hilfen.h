@@ -8,7 +8,9 @@
 #include "model/vektor.h"
 #include "platform/owl/owl.h"
 
+class TKoerper;
 class TKooWindow;
+class TSpeedBar;
 
 namespace griffe {
 
@@ -36,6 +38,18 @@ struct TZeichenStift {
 };
 // Sets the frame's scene-modified flag (not while a script window records).
 void SzeneGeaendert();
+// Sends message (WM_USER+25 or +26) for every descendant of o, o excluded, to the view and
+// to the other views.
+void NachfahrenMelden(TKooWindow* view, TKoerper* o, UINT message);
+// Makes and shows the tool window; the bar, or null (deleted) when it could not be made.
+TSpeedBar* OeffneWerkzeugfenster(TKooWindow* view, TSpeedBar* bar);
+// Posts the command to the tool window while it is open.
+void AnWerkzeugfenster(TSpeedBar* bar, int befehl);
+// While a script window is open: records a position drag (griff 1) as a translation by the
+// whole drag, an aim drag (griff 2) as a turn about the view's depth axis around the
+// object's position. False when the script window refused it.
+bool ZeichneAuf(TKooWindow* view, TKoerper* o, int griff, const TVektor2D& druck,
+                const TVektor2D& p, const TVektor& position);
 
 // A view-plane point hits a handle when it lies less than 5 pixels away on both axes.
 bool Getroffen(const TKooWindow& view, const TVektor2D& p, const TVektor2D& h);

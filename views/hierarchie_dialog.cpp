@@ -147,30 +147,25 @@ void TKoerperHierarchieDialog::CmEinfuegen(RTMessage) {
 }
 
 void TKoerperHierarchieDialog::CmZurueckstufen(RTMessage) {
-    if (!eingerichtet || ebene <= 0) return;
-    const int l = ebene;
-    TKoerper* y = ebenen[l]->gezeigt;
-    TKoerper* p = ebenen[l - 1]->gezeigt;
-    if (!y || !p || elternVon(y) != p) return;
-    Hierarchie::Loese(&p->hierarchie, &y->hierarchie);
-    if (Hierarchie* g = p->hierarchie.eltern) Hierarchie::Verknuepfe(g, &y->hierarchie);
-    FuelleKandidaten(l);
-    for (int i = l - 1; i < 3; ++i) {
-        FuelleEbene(i);
-        if (i >= l) leereAuswahl(i);
-    }
-    ebene = static_cast<int16_t>(l - 1);
+    loeseGezeigtes(true);
 }
 
 void TKoerperHierarchieDialog::CmAushaengen(RTMessage) {
+    loeseGezeigtes(false);
+}
+
+void TKoerperHierarchieDialog::loeseGezeigtes(bool hoeher) {
     if (!eingerichtet || ebene <= 0) return;
     const int l = ebene;
     TKoerper* y = ebenen[l]->gezeigt;
     TKoerper* p = ebenen[l - 1]->gezeigt;
     if (!y || !p || elternVon(y) != p) return;
     Hierarchie::Loese(&p->hierarchie, &y->hierarchie);
+    // One level up: under the parent's parent, or free when the parent has none.
+    if (hoeher && p->hierarchie.eltern)
+        Hierarchie::Verknuepfe(p->hierarchie.eltern, &y->hierarchie);
     FuelleKandidaten(l);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = hoeher ? l - 1 : 0; i < 3; ++i) {
         FuelleEbene(i);
         if (i >= l) leereAuswahl(i);
     }

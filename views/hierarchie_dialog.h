@@ -48,6 +48,8 @@ private:
     TKoerper* ausgewaehlt(TListBox* liste) const;
     // Empties list i, forgets its object and clears its selection.
     void leereAuswahl(int i);
+    // The object shown in the current level leaves its parent: one level up, or free.
+    void loeseGezeigtes(bool hoeher);
 };
 
 class TKoerperWahlDialog : public TDialog {

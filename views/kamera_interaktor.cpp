@@ -28,16 +28,6 @@ constexpr int TXT_NAH_WERT = 1024;
 constexpr int TXT_FERN_WERT = 1025;
 constexpr int TXT_WINKEL_WERT = 1026;
 
-void anNachfahren(TKooWindow* view, TKoerper* o, UINT message) {
-    for (int n = 1;; ++n) {
-        int zaehler = 0;
-        TKoerper* k = Hierarchie::GetNachfahre(o, n, zaehler);
-        if (!k) break;
-        if (view->HWindow) SendMessage(view->HWindow, message, 0, reinterpret_cast<LPARAM>(k));
-        view->SendeAnAndereAnsichten(message, 0, reinterpret_cast<LPARAM>(k));
-    }
-}
-
 TVektor aufLinie(const TVektor& r, const TVektor& v) {
     const double lr = TVektor::Laenge(r);
     return lr > 0 ? r / lr * TVektor::Laenge(v) : v;
@@ -174,14 +164,10 @@ void TKameraInteract::WMLButtonDblClk(RTMessage msg) {
     Invalidiere();
     aktiv = 1;
     auto* bar = new TKameraEditorSpeedBar(kooWin, "", 0);
-    TApplication* app = kooWin->GetApplication();
-    if (app ? app->MakeWindow(bar) : (bar->Create() ? bar : nullptr)) {
-        bar->Show(SW_SHOW);
-        werkzeugfenster = bar;
+    werkzeugfenster = OeffneWerkzeugfenster(kooWin, bar);
+    if (werkzeugfenster) {
         PostMessage(bar->HWindow, WM_COMMAND, kamera->schaerfentiefe ? 167 : 165, 0);
         bar->SetInteractor(this);
-    } else {
-        delete bar;
     }
     zeichne();
     if (hauptFenster)
@@ -189,8 +175,7 @@ void TKameraInteract::WMLButtonDblClk(RTMessage msg) {
 }
 
 void TKameraInteract::Befehl(int16_t befehl) {
-    if (werkzeugfenster && werkzeugfenster->HWindow && IsWindow(werkzeugfenster->HWindow))
-        PostMessage(werkzeugfenster->HWindow, WM_COMMAND, static_cast<WPARAM>(befehl), 0);
+    AnWerkzeugfenster(werkzeugfenster, befehl);
     switch (befehl) {
     case 165:
     case 167:
@@ -327,14 +312,14 @@ void TKameraInteract::WMMouseMove(RTMessage msg) {
 void TKameraInteract::stelleWiederHer() {
     if (!sicherung) return;
     zeichne();
-    anNachfahren(kooWin, kamera, WMU_OBJEKT_VORHER);
+    NachfahrenMelden(kooWin, kamera, WMU_OBJEKT_VORHER);
     // Moving back takes the descendants along as the drag did.
     const TVektor p = sicherung->GetKameraposition();
     kamera->SetKameraposition(p.a, p.b, p.c);
     KopiereKamerageometrie(*sicherung, *kamera);
     setzeVersatz();
     zeichne();
-    anNachfahren(kooWin, kamera, WMU_OBJEKT_NACHHER);
+    NachfahrenMelden(kooWin, kamera, WMU_OBJEKT_NACHHER);
     kooWin->SendeAnAndereAnsichten(WMU_KAMERA_GEAENDERT, 0, reinterpret_cast<LPARAM>(kamera));
 }
 
@@ -342,19 +327,8 @@ void TKameraInteract::WMLButtonUp(RTMessage msg) {
     ReleaseCapture();
     if (!griff) return;
     const TVektor2D p = MausPunkt(*kooWin, msg);
-    if (griff == 1 && IstScripting()) {
-        const TVektor v = kooWin->EbeneZuRaumOhneTiefe(Minus(p, druckPunkt));
-        if (!(aufzeichnung.translation &&
-              aufzeichnung.translation(offenesScriptfenster, kamera, v)))
-            stelleWiederHer();
-    } else if (griff == 2 && IstScripting()) {
-        const TVektor2D K = kooWin->RaumZuEbene(kamera->GetKameraposition());
-        const double w = DrehWinkel(Winkel2D(Minus(druckPunkt, K), Minus(p, K)));
-        const TVektor drehung = DrehungUmTiefe(kooWin->mode, w);
-        if (!(aufzeichnung.rotation &&
-              aufzeichnung.rotation(offenesScriptfenster, kamera, drehung)))
-            stelleWiederHer();
-    }
+    if (!ZeichneAuf(kooWin, kamera, griff, druckPunkt, p, kamera->GetKameraposition()))
+        stelleWiederHer();
     const TVektor r = kamera->GetReferenzvektor();
     if (griff == 2 || griff == 3) {
         zeichne();
@@ -367,5 +341,5 @@ void TKameraInteract::WMLButtonUp(RTMessage msg) {
         zeichne();
     }
     griff = 0;
-    anNachfahren(kooWin, kamera, WMU_OBJEKT_VORHER);
+    NachfahrenMelden(kooWin, kamera, WMU_OBJEKT_VORHER);
 }

@@ -28,17 +28,6 @@ constexpr int TXT_REFERENZ_WERT = 1034;
 constexpr int TXT_REICHWEITE_WERT = 1035;
 constexpr int TXT_WINKEL_WERT = 1036;
 
-// Sends WM_USER+25 for every descendant of o (o excluded) to the view and the other views.
-void anNachfahren(TKooWindow* view, TKoerper* o, UINT message) {
-    for (int n = 1;; ++n) {
-        int zaehler = 0;
-        TKoerper* k = Hierarchie::GetNachfahre(o, n, zaehler);
-        if (!k) break;
-        if (view->HWindow) SendMessage(view->HWindow, message, 0, reinterpret_cast<LPARAM>(k));
-        view->SendeAnAndereAnsichten(message, 0, reinterpret_cast<LPARAM>(k));
-    }
-}
-
 } // namespace
 
 TInteract* NeuerLichtInteractor(TSzene* szene, TLichtquelle* licht, TKooWindow* view) {
@@ -133,22 +122,17 @@ void TLichtInteractor::WMLButtonDblClk(RTMessage msg) {
     Invalidiere();
     aktiv = 1;
     auto* bar = new TLichtSpeedBar(kooWin, "", 0);
-    TApplication* app = kooWin->GetApplication();
-    if (app ? app->MakeWindow(bar) : (bar->Create() ? bar : nullptr)) {
-        bar->Show(SW_SHOW);
-        werkzeugfenster = bar;
+    werkzeugfenster = OeffneWerkzeugfenster(kooWin, bar);
+    if (werkzeugfenster) {
         PostMessage(bar->HWindow, WM_COMMAND, licht->reichweiteAktiv ? 172 : 173, 0);
         PostMessage(bar->HWindow, WM_COMMAND, licht->spot ? 169 : 170, 0);
         bar->SetInteractor(this);
-    } else {
-        delete bar;
     }
     zeichne();
 }
 
 void TLichtInteractor::Befehl(int16_t befehl) {
-    if (werkzeugfenster && werkzeugfenster->HWindow && IsWindow(werkzeugfenster->HWindow))
-        PostMessage(werkzeugfenster->HWindow, WM_COMMAND, static_cast<WPARAM>(befehl), 0);
+    AnWerkzeugfenster(werkzeugfenster, befehl);
     switch (befehl) {
     case 172:
     case 173:
@@ -204,7 +188,7 @@ void TLichtInteractor::stelleWiederHer() {
     if (!sicherung) return;
     zeichne();
     // Moving back takes the descendants along as the drag did.
-    anNachfahren(kooWin, licht, WMU_OBJEKT_VORHER);
+    NachfahrenMelden(kooWin, licht, WMU_OBJEKT_VORHER);
     const TVektor p = sicherung->GetLichtposition();
     licht->SetLichtposition(p.a, p.b, p.c);
     licht->SetName(sicherung->GetName());
@@ -220,7 +204,7 @@ void TLichtInteractor::stelleWiederHer() {
     const double lr = TVektor::Laenge(r);
     if (lr > 0) reichweitenVektor = r / lr * licht->reichweite;
     zeichne();
-    anNachfahren(kooWin, licht, WMU_OBJEKT_NACHHER);
+    NachfahrenMelden(kooWin, licht, WMU_OBJEKT_NACHHER);
     kooWin->SendeAnAndereAnsichten(WMU_LICHTER_NEU, 0, 0);
 }
 
@@ -312,23 +296,13 @@ void TLichtInteractor::WMLButtonUp(RTMessage msg) {
     ReleaseCapture();
     if (!griff) return;
     const TVektor2D p = MausPunkt(*kooWin, msg);
-    const TVektor2D D = Minus(p, druckPunkt);
-    if (griff == 1 && IstScripting()) {
-        const TVektor v = kooWin->EbeneZuRaumOhneTiefe(D);
-        if (!(aufzeichnung.translation && aufzeichnung.translation(offenesScriptfenster, licht, v)))
-            stelleWiederHer();
-    } else if (griff == 2 && IstScripting()) {
-        const TVektor2D Q = kooWin->RaumZuEbene(licht->GetLichtposition());
-        const double w = DrehWinkel(Winkel2D(Minus(druckPunkt, Q), Minus(p, Q)));
-        const TVektor drehung = DrehungUmTiefe(kooWin->mode, w);
-        if (!(aufzeichnung.rotation && aufzeichnung.rotation(offenesScriptfenster, licht, drehung)))
-            stelleWiederHer();
-    }
+    if (!ZeichneAuf(kooWin, licht, griff, druckPunkt, p, licht->GetLichtposition()))
+        stelleWiederHer();
     if (griff == 2 || griff == 3) {
         zeichne();
         richteReichweiteAus();
         zeichne();
     }
     griff = 0;
-    anNachfahren(kooWin, licht, WMU_OBJEKT_VORHER);
+    NachfahrenMelden(kooWin, licht, WMU_OBJEKT_VORHER);
 }

@@ -33,7 +33,7 @@ TZeichenStift::~TZeichenStift() {
 }
 
 void SzeneGeaendert() {
-    if (!IstScripting() && hauptFenster) hauptFenster->Geaendert = 1;
+    if (hauptFenster) hauptFenster->Geaendert = 1;
 }
 
 void NachfahrenMelden(TKooWindow* view, TKoerper* o, UINT message) {

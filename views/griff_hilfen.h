@@ -36,7 +36,7 @@ struct TZeichenStift {
     int alterModus;
     bool invertiert;
 };
-// Sets the frame's scene-modified flag (not while a script window records).
+// Sets the frame's scene-modified flag.
 void SzeneGeaendert();
 // Sends message (WM_USER+25 or +26) for every descendant of o, o excluded, to the view and
 // to the other views.

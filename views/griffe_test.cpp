@@ -5,10 +5,12 @@
 
 #include <cmath>
 
+#include "model/kamera.h"
 #include "model/lichtquelle.h"
 #include "shell/speedbar.h"
 #include "shell/statuszeile.h"
 #include "views/griff_hilfen.h"
+#include "views/kamera_dialog.h"
 #include "views/kamera_dienste.h"
 #include "views/kamera_interaktor.h"
 #include "views/licht_interaktor.h"
@@ -348,6 +350,39 @@ TEST(GriffHilfen, StatusNumbersAndAnglesStayFinite) {
     // A cosine a hair beyond 1 from rounding still gives 0.
     EXPECT_TRUE(griffe::WinkelAmScheitel(V(1e-17, 0), V(3, 0), V(3, 0), w));
     EXPECT_EQ(w, 0);
+}
+
+} // namespace
+
+namespace {
+
+using KameraDialogTest = views_test::ViewsTest;
+
+// An OK of the camera dialog writes only what was typed: the rest keeps its exact value.
+TEST_F(KameraDialogTest, OkWritesOnlyTheFieldsWhoseTextChanged) {
+    TKamera kamera;
+    kamera.SetKameraposition(1.234567, 2.345678, 3.456789);
+    kamera.SetReferenzvektor(TVektor(10.111, -5.555, 0.333));
+    kamera.SetBildwinkel(41.3);
+    const TVektor p0 = kamera.GetKameraposition();
+    const TVektor z0 = p0 + kamera.GetReferenzvektor();
+    platform::testing::onDialog("KAMERAPARAMETER",
+                                [](HWND d) { SendMessage(d, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(app->ExecDialog(new TKameraDialog(rahmen, "KAMERAPARAMETER", &kamera)), IDOK);
+    EXPECT_EQ(kamera.GetKameraposition().a, p0.a);
+    EXPECT_EQ(kamera.GetBildwinkel(), 41.3);
+
+    platform::testing::onDialog("KAMERAPARAMETER", [](HWND d) {
+        SetDlgItemText(d, 102, "20");
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    app->ExecDialog(new TKameraDialog(rahmen, "KAMERAPARAMETER", &kamera));
+    EXPECT_EQ(kamera.GetKameraposition().a, p0.a);
+    EXPECT_DOUBLE_EQ(kamera.GetKameraposition().b, 20.0);
+    const TVektor z = kamera.GetKameraposition() + kamera.GetReferenzvektor();
+    EXPECT_NEAR(z.a, z0.a, 1e-9); // still aimed at the same point
+    EXPECT_NEAR(z.b, z0.b, 1e-9);
+    EXPECT_EQ(kamera.GetBildwinkel(), 41.3);
 }
 
 } // namespace

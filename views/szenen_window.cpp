@@ -376,7 +376,7 @@ void TSzenenWindow::WMMarkierungGeaendert(RTMessage) {
 }
 
 void TSzenenWindow::WMEditsBeenden(RTMessage) {
-    if (kameraInteraktor) kameraInteraktor->BeendeEdit();
+    if (kameraInteraktor && kameraInteraktor->IstAktiv()) kameraInteraktor->BeendeEdit();
     for (TInteract* i : lichtInteraktoren)
         if (i->IstAktiv()) i->BeendeEdit();
 }

@@ -7,7 +7,9 @@
 #include "editors/netz_window.h"
 #include "generators/neuer_koerper_dialog.h"
 #include "model/netz.h"
+#include "model/szene.h"
 #include "shell/programm.h"
+#include "views/ambient_dialog.h"
 #include "views/szenen_window.h"
 
 void EditorsDiensteAnmelden() {
@@ -20,4 +22,13 @@ void EditorsDiensteAnmelden() {
         return netz ? MaterialEditorAusfuehren(eltern, netz->material, einstellungen) : 0;
     };
     mappingParameterDienst = MappingParameterAusfuehren;
+    // The ambient dialog's "Optionen": the world's background mapping, its projection fixed.
+    hintergrundMappingAusfuehren = [](TWindowsObject* eltern, TSzene* szene) {
+        if (!szene) return 0;
+        return MappingParameterAusfuehren(eltern, &szene->welt.mapping,
+                                          einstellungen ? einstellungen->Bitmapviewer : nullptr,
+                                          einstellungen ? einstellungen->MappingbitmapsPfad
+                                                        : nullptr,
+                                          0);
+    };
 }

@@ -143,12 +143,14 @@ TEST_F(GleichheitTest, ThinCoplanarAndCellStraddlingTrianglesLikeTheSingleLeaf) 
 TEST_F(GleichheitTest, StopDuringAThreadedRenderEndsItAndKeepsTheOldPicture) {
     ZufallsSzene(99);
     optionen.shadows = 1;
-    optionen.SetResolutionX(200);
-    optionen.SetResolutionY(400);
+    // Large enough that the workers cannot finish before the job's thread takes its first
+    // message, however the machine is loaded.
+    optionen.SetResolutionX(400);
+    optionen.SetResolutionY(800);
     optionen.priority = kPrioritaetHoch; // one message a row
     SchreibeDatei(Ziel(), {'a', 'l', 't'});
 
-    // Stop with the third message of the pixel loop.
+    // Stop with the first message of the pixel loop.
     static TRaytracer* laufend = nullptr;
     static int stopp = 0;
     protokoll.beiNachricht = [](int n) {
@@ -160,12 +162,12 @@ TEST_F(GleichheitTest, StopDuringAThreadedRenderEndsItAndKeepsTheOldPicture) {
     stopp = -1;
     laufend->Vorbereiten(ok);
     ASSERT_EQ(ok, 1);
-    stopp = protokoll.nachrichten + 3;
+    stopp = protokoll.nachrichten + 1;
     laufend->BildBerechnen(ok, done);
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(done, 0);
-    // The workers stopped long before the picture was done (400 rows of 200 rays at least).
-    EXPECT_LT(laufend->AnzahlStrahlen(), 200 * 400 / 2);
+    // The workers stopped long before the picture was done (800 rows of 400 rays at least).
+    EXPECT_LT(laufend->AnzahlStrahlen(), 400 * 800 / 2);
     job.reset();
     EXPECT_EQ(LiesDatei(Ziel()), (std::vector<uint8_t>{'a', 'l', 't'}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Pfad()), fs::directory_iterator()), 1);

@@ -7,9 +7,11 @@
 #include "editors/netz_window.h"
 #include "generators/neuer_koerper_dialog.h"
 #include "model/netz.h"
+#include "model/netzkoerper.h"
 #include "model/szene.h"
 #include "shell/programm.h"
 #include "views/ambient_dialog.h"
+#include "views/mapping_interaktor.h"
 #include "views/szenen_window.h"
 
 void EditorsDiensteAnmelden() {
@@ -20,6 +22,12 @@ void EditorsDiensteAnmelden() {
     };
     materialEditorAusfuehren = [](TWindowsObject* eltern, TNetz* netz) {
         return netz ? MaterialEditorAusfuehren(eltern, netz->material, einstellungen) : 0;
+    };
+    // The mesh editor's command 156 places the current mesh's mapping in its view.
+    mappingInteractorErzeugen = [](TNetz* netz, TKooWindow* fenster) -> TInteract* {
+        auto* editor = dynamic_cast<TNetzWindow*>(fenster);
+        if (!netz || !fenster) return nullptr;
+        return new TMappingInteractor(netz, fenster, editor ? editor->koerper : nullptr);
     };
     mappingParameterDienst = MappingParameterAusfuehren;
     // The ambient dialog's "Optionen": the world's background mapping, its projection fixed.

@@ -7,6 +7,7 @@
 #include "editors/netz_window_test_fixture.h"
 #include "editors/netzkoerper_info_dialog.h"
 #include "generators/orientierung.h"
+#include "views/mapping_interaktor.h"
 #include "views/markierung.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +64,18 @@ TEST_F(NetzTest, TheMaterialCommandEditsTheCurrentMeshsMaterial) {
     befehl(w, 147);
     platform::removeModalHandler(meldung);
     EXPECT_TRUE(offen);
+}
+
+TEST_F(NetzTest, TheMappingCommandTogglesTheMappingHandlesOfTheCurrentMesh) {
+    TNetzKoerper* k = koerper({kEins});
+    TNetzWindow* w = editor(k);
+    befehl(w, 156);
+    auto* griffe = dynamic_cast<TMappingInteractor*>(w->mappingInteractor);
+    ASSERT_NE(griffe, nullptr);
+    EXPECT_EQ(griffe->netz, w->aktNetz);
+    EXPECT_EQ(griffe->koerper, k);
+    befehl(w, 156);
+    EXPECT_EQ(w->mappingInteractor, nullptr);
 }
 
 TEST_F(NetzTest, PointsModePutsANewPointFirstAtTheCursorDepth) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "dxf/dienste.h"
+#include "editors/animation_dienste.h"
 #include "generators/dienste.h"
 #include "shell/editor_application.h"
 #include "views/dienste.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
     DxfDiensteAnmelden();
+    AnimationDiensteAnmelden();
     ViewsDiensteAnmelden();
     KameraDiensteAnmelden();
     std::string befehlszeile;

@@ -11,6 +11,7 @@
 #include "editors/animation_dienste.h"
 #include "editors/objekt_wahl_dialog.h"
 #include "editors/script_window.h"
+#include "editors/spline_window.h"
 #include "model/ereignis.h"
 #include "model/koerper.h"
 #include "model/script_datei.h"
@@ -207,6 +208,32 @@ TEST_F(ScriptTest, EditingWritesOnlyAFullyValidOk) {
     EXPECT_EQ(mitte->ende, 7);
     EXPECT_EQ(mitte->Werte().a, 42.0);
     EXPECT_EQ(mitte->Werte().c, 2.0);
+}
+
+TEST_F(ScriptTest, SpeedSplineEditsReachTheEventOnlyThroughOk) {
+    beantworteMeldungen(IDOK);
+    neueTranslation(0, 4, 10);
+    script->GewaehlteZeile = script->Zeilen;
+    script->GewaehltesEreignis = kette(0).erstes;
+    for (bool ok : {false, true}) {
+        onDialog("ANIMATIONSSPLINE", [](HWND d) {
+            HWND fenster = GetWindow(GetDlgItem(d, 111), GW_CHILD);
+            auto* w = dynamic_cast<TSplineBasisWindow*>(HandleZuFenster(fenster));
+            ASSERT_NE(w, nullptr);
+            w->AktuellerPunkt = w->Spline->LetzterPunkt();
+            SendMessage(d, WM_COMMAND, 257, 0); // a point at (50, 50)
+            w->Spline->erster->Naechster()->SetPosition(50, 20);
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        onDialog("AP_TRANSLATION", [ok](HWND d) {
+            SendMessage(d, WM_COMMAND, 103, MAKELPARAM(GetDlgItem(d, 103), BN_CLICKED));
+            SendMessage(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+        });
+        befehl(125);
+        EXPECT_EQ(kette(0).erstes->spline->AnzahlPunkte(), ok ? 3 : 2);
+    }
+    // Half the time gives less than half the way now.
+    EXPECT_LT(kette(0).erstes->spline->Fortschritt(0.5), 0.45);
 }
 
 TEST_F(ScriptTest, ScalingAndRotationDialogsCheckTheirValues) {

@@ -602,6 +602,11 @@ void TAnimationssplineWindow::WMSize(RTMessage msg) {
     GetClientRect(HWindow, &r);
     const int w = std::abs(r.right - r.left), h = std::abs(r.bottom - r.top);
     if (w == 0 || h == 0) return;
+    // A plain child has neither frame, caption nor scroll bars: its centre is the client's.
+    breite = w;
+    hoehe = h;
+    halbeBreite = w / 2;
+    halbeHoehe = h / 2;
     HDC dc = GetDC(HWindow);
     SIZE t{0, 0};
     GetTextExtentPoint(dc, "100%", 4, &t);

@@ -90,6 +90,10 @@ protected:
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     double mitteX() { return box->GetMitte().a; }
+    POINT zellenMitte(int c, int l) {
+        RECT r = script->ZellenRechteck(c, c + 1, l);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
 
     TSzenenWindow* szenenFenster = nullptr;
     TNetzKoerper* box = nullptr;
@@ -502,6 +506,62 @@ TEST_F(ScriptTest, PreviewWritesTheFramesAndKeepsTheCamera) {
     ASSERT_NE(fgets(zeile, sizeof zeile, p), nullptr);
     pclose(p);
     EXPECT_EQ(std::string(zeile), "164,124,7\n");
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the script window, an event dialog and the spline editor for a reviewer, taken
+// from the X screen with ImageMagick's import; only when TESSARUND_SCREENSHOT_DIR names a folder
+// (run with QT_QPA_PLATFORM=xcb on an X server).
+TEST_F(ScriptTest, Bildschirmfotos) {
+    const char* ziel = std::getenv("TESSARUND_SCREENSHOT_DIR");
+    if (!ziel || !*ziel) GTEST_SKIP() << "TESSARUND_SCREENSHOT_DIR is not set";
+    const std::string ordner = ziel;
+    std::filesystem::create_directories(ordner);
+    auto foto = [&ordner](const char* name) {
+        for (int i = 0; i < 20; ++i)
+            pump();
+        const std::string befehl = "import -window root '" + ordner + "/" + name + "'";
+        EXPECT_EQ(std::system(befehl.c_str()), 0);
+    };
+    beantworteMeldungen(IDOK);
+    quader(TVektor(30, 0, 0), TVektor(40, 10, 10), "Wuerfel");
+    script->Neuaufbau();
+    neueTranslation(0, 6, 50);
+    neueTranslation(6, 12, -20);
+    antworteAktion("AP_ROTATION", {"2", "9", "0", "90", "0"});
+    befehl(111);
+    antworteAktion("AP_SKALIERUNG", {"3", "7", "2", "2", "2"});
+    befehl(112);
+    gewaehlt = box;
+    szene()->SetFrame(5);
+    MoveWindow(script->HWindow, 0, 0, 820, 300, TRUE);
+    script->GewaehlteZeile = script->ZeileVon(box);
+    script->GewaehltesEreignis = kette(0).erstes->Naechstes();
+    POINT ordner0 = zellenMitte(-1, script->ErsteZeile(script->GewaehlteZeile));
+    platform::testing::click(script->HWindow, ordner0.x, ordner0.y); // expand the row
+    InvalidateRect(script->HWindow, nullptr, TRUE);
+    foto("script_fenster.png");
+    onDialog("ANIMATIONSSPLINE", [&](HWND d) {
+        HWND fenster = GetWindow(GetDlgItem(d, 111), GW_CHILD);
+        auto* w = dynamic_cast<TSplineBasisWindow*>(HandleZuFenster(fenster));
+        w->AktuellerPunkt = w->Spline->LetzterPunkt();
+        SendMessage(d, WM_COMMAND, 257, 0);
+        w->Spline->erster->Naechster()->SetPosition(40, 20);
+        SendMessage(d, WM_COMMAND, 137, 0);
+        w->AktuellerPunkt = w->Spline->erster->Naechster();
+        InvalidateRect(fenster, nullptr, TRUE);
+        foto("spline_editor.png");
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    onDialog("AP_TRANSLATION", [&](HWND d) {
+        foto("ereignis_dialog.png");
+        SendMessage(d, WM_COMMAND, 103, MAKELPARAM(GetDlgItem(d, 103), BN_CLICKED));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    befehl(125);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "model/ereignis.h"
+#include "platform/owl/scroller.h"
 #include "shell/botschaften.h"
 #include "shell/haupt_window.h"
 #include "shell/modus_speedbars.h"
@@ -583,10 +584,12 @@ TAnimationssplineWindow::TAnimationssplineWindow(TWindowsObject* parent, TSpline
     : TSplineWindow(parent, spline, module) {
     Rundsenden = 0;
     Attr.Style = WS_CHILD | WS_VISIBLE;
+    if (Scroller) Scroller->HasHScrollBar = Scroller->HasVScrollBar = FALSE;
 }
 
 void TAnimationssplineWindow::SetupWindow() {
     TKooWindow::SetupWindow();
+    ShowScrollBar(HWindow, SB_BOTH, FALSE);
     BefehleAktualisieren();
     Zentriere(TVektor2D(50.0, 50.0));
     BefehleAktualisieren();

@@ -565,3 +565,61 @@ TEST_F(ScriptTest, Bildschirmfotos) {
 }
 
 } // namespace
+
+namespace {
+
+// The Velorin half of the end-to-end trial: a scene with a box and a script made in the script
+// window (a move with a speed spline and a turn), saved into TESSARUND_E2E_DIR as "e2e.szn" and
+// "e2e.scr" for Quastrel to render.
+TEST_F(ScriptTest, EndeZuEndeSzeneUndScript) {
+    const char* ziel = std::getenv("TESSARUND_E2E_DIR");
+    if (!ziel || !*ziel) GTEST_SKIP() << "TESSARUND_E2E_DIR is not set";
+    const std::string ordner = ziel;
+    std::filesystem::create_directories(ordner);
+    beantworteMeldungen(IDOK);
+    // Leave script mode to save the scene, then come back.
+    SendMessage(script->HWindow, WM_COMMAND, 249, 0);
+    pump();
+    szene()->kamera.SetAufloesung(160, 120);
+    const std::string szn = ordner + "/e2e.szn";
+    onDialog("#32513", [szn](HWND d) {
+        SetDlgItemText(d, ID_FNAME, szn.c_str());
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(rahmen->HWindow, WM_COMMAND, 108, 0);
+    pump();
+    ASSERT_TRUE(std::filesystem::exists(szn));
+    SendMessage(rahmen->HWindow, WM_COMMAND, 195, 0);
+    pump();
+    script = dynamic_cast<TSCRWindow*>(offenesScriptfenster);
+    ASSERT_NE(script, nullptr);
+    // A move of 60 along x over frames 0..14, slow at first, and a quarter turn about y.
+    onDialog("ANIMATIONSSPLINE", [](HWND d) {
+        HWND fenster = GetWindow(GetDlgItem(d, 111), GW_CHILD);
+        auto* w = dynamic_cast<TSplineBasisWindow*>(HandleZuFenster(fenster));
+        w->AktuellerPunkt = w->Spline->LetzterPunkt();
+        SendMessage(d, WM_COMMAND, 257, 0);
+        w->Spline->erster->Naechster()->SetPosition(50, 25);
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    onDialog("AP_TRANSLATION", [](HWND d) {
+        SetDlgItemText(d, 101, "0");
+        SetDlgItemText(d, 102, "14");
+        SetDlgItemText(d, 111, "60");
+        SendMessage(d, WM_COMMAND, 103, MAKELPARAM(GetDlgItem(d, 103), BN_CLICKED));
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    befehl(110);
+    antworteAktion("AP_ROTATION", {"0", "14", "0", "90", "0"});
+    befehl(111);
+    const std::string scr = ordner + "/e2e.scr";
+    onDialog("#32513", [scr](HWND d) {
+        SetDlgItemText(d, ID_FNAME, scr.c_str());
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    befehl(198);
+    EXPECT_TRUE(std::filesystem::exists(scr));
+    EXPECT_FALSE(script->Geaendert);
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 // Pictures of the dialogs for a reviewer, written only when TESSARUND_SCREENSHOT_DIR names a
 // folder. The Qt "minimal" platform with QT_DEBUG_BACKINGSTORE set saves every window it
 // shows as outputNNNN.png in the current directory; each picture here is the newest such file
-// after its dialog has been drawn, renamed. dialogs/bildschirmfotos.sh runs it that way.
+// after its dialog has been drawn, renamed. scripts/bildschirmfotos.sh ... dialogs runs it that way.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,7 +46,7 @@ protected:
                 zeit = e.last_write_time();
             }
         }
-        ASSERT_FALSE(neuestes.empty()) << "no picture saved: run through bildschirmfotos.sh";
+        ASSERT_FALSE(neuestes.empty()) << "no picture saved: run through scripts/bildschirmfotos.sh";
         fs::rename(neuestes, ordner / (name + ".png"));
         for (const auto& e : fs::directory_iterator(fs::current_path())) {
             std::string n = e.path().filename().string();

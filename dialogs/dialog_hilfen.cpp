@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/owl/owl.h"
+
 namespace {
 
 // The longest prefix of text within limit bytes that ends on a character boundary.
@@ -62,4 +64,17 @@ bool LiesGanzzahl(const char* text, int32_t& wert) {
     if (negativ) zahl = -zahl;
     wert = static_cast<int32_t>(zahl < INT32_MIN ? INT32_MIN : zahl > INT32_MAX ? INT32_MAX : zahl);
     return true;
+}
+
+void VorlagenPlatzEinnehmen(TWindow* fenster) {
+    TWindowsObject* eltern = fenster->Parent;
+    if (!eltern || !eltern->HWindow) return;
+    HWND vorlage = GetDlgItem(eltern->HWindow, fenster->Attr.Id);
+    if (!vorlage) return;
+    const RECT r = KontrollRechteck(eltern->HWindow, vorlage);
+    fenster->Attr.X = r.left;
+    fenster->Attr.Y = r.top;
+    fenster->Attr.W = r.right - r.left;
+    fenster->Attr.H = r.bottom - r.top;
+    DestroyWindow(vorlage);
 }

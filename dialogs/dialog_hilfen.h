@@ -6,6 +6,8 @@
 
 #include "platform/windows.h"
 
+class TWindow;
+
 // Texts of the dialogs hold at most this many characters (bytes) and a terminator.
 inline constexpr int kTextMax = 255;
 
@@ -17,6 +19,9 @@ char* KopiereText(const char* text, std::size_t maxBytes);
 
 // A control's rectangle in pixels, in its dialog's client coordinates.
 RECT KontrollRechteck(HWND dialog, HWND control);
+// A window made in the place of its parent dialog's template control of the same id takes
+// that control's position and size, and the template control is destroyed.
+void VorlagenPlatzEinnehmen(TWindow* fenster);
 // Moves a control down by dy pixels, its size unchanged.
 void VerschiebeKontrolle(HWND dialog, HWND control, int dy);
 

@@ -2,8 +2,10 @@
 // What the dialog tests share: an application over the editor's resources, and small ways to
 // look at a dialog while a test answers it.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/owl/owl.h"
 #include "platform/testing/testkit.h"
@@ -25,6 +27,21 @@ protected:
     }
     std::unique_ptr<TApplication> app;
 };
+
+// Answers every message box "MELDUNG1" and keeps its text; the answer is Ok, or what antwort
+// gives for the text.
+inline void SammleMeldungen(std::vector<std::string>& texte,
+                            std::function<int(const std::string&)> antwort = nullptr) {
+    platform::testing::onDialog(
+        "MELDUNG1",
+        [&texte, antwort](HWND d) {
+            char text[256] = "";
+            GetDlgItemText(d, 101, text, sizeof text);
+            texte.push_back(text);
+            EndDialog(d, antwort ? antwort(text) : IDOK);
+        },
+        true);
+}
 
 inline std::string itemText(HWND dialog, int id) {
     char text[512] = "";

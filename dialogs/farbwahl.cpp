@@ -103,16 +103,7 @@ void TFarbwahl::GetWindowClass(WNDCLASS& wc) {
 BOOL TFarbwahl::Create() {
     if (HWindow) return TRUE;
     // The template control gives place, size and id, and makes way.
-    if (Parent && Parent->HWindow) {
-        if (HWND vorlage = GetDlgItem(Parent->HWindow, Attr.Id)) {
-            RECT r = KontrollRechteck(Parent->HWindow, vorlage);
-            Attr.X = r.left;
-            Attr.Y = r.top;
-            Attr.W = r.right - r.left;
-            Attr.H = r.bottom - r.top;
-            DestroyWindow(vorlage);
-        }
-    }
+    VorlagenPlatzEinnehmen(this);
     return TWindow::Create();
 }
 

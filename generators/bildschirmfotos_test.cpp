@@ -1,6 +1,6 @@
 // Pictures of the generator dialogs on a real X display, for a reviewer: written only when
-// TESSARUND_SCREENSHOT_DIR names a folder and DISPLAY is set (generators/bildschirmfotos.sh
-// runs it that way). Each picture is the whole screen taken with ImageMagick's import while
+// TESSARUND_SCREENSHOT_DIR names a folder and DISPLAY is set (scripts/bildschirmfotos.sh with
+// "generators" runs it that way). Each picture is the whole screen taken with ImageMagick's import while
 // the dialog is open.
 #include <chrono>
 #include <cstdlib>

@@ -216,16 +216,25 @@ void TMaterialBibliothek::ReadBibliothek(const char* pfad, int16_t& ok) {
 }
 
 int16_t TMaterialBibliothek::WriteBibliothek(const char* pfad) const {
-    return SaveFileReplacing(pfad, [this](FILE* datei) {
-        bool ok = std::fwrite(kOfbMagic, 1, 8, datei) == 8;
-        for (const TMaterialKategorie* k = erste; ok && k; k = k->Naechste()) {
-            ok = SchreibeKleineZahl(datei, kTagKategorie) && SchreibeName(datei, k->name);
-            for (const TMaterialEintrag* m = k->erstes; ok && m; m = m->Naechster())
-                ok = SchreibeKleineZahl(datei, kTagMaterial) && SchreibeName(datei, m->name) &&
-                     m->material.Write(datei);
-        }
-        return ok && SchreibeKleineZahl(datei, kTagBibliothekEnde);
-    });
+    return WriteBibliothek(pfad, nullptr);
+}
+
+int16_t TMaterialBibliothek::WriteBibliothek(const char* pfad, const char* sicherung) const {
+    SaveFileOptions optionen;
+    optionen.backup = sicherung;
+    return SaveFileReplacing(
+        pfad,
+        [this](FILE* datei) {
+            bool ok = std::fwrite(kOfbMagic, 1, 8, datei) == 8;
+            for (const TMaterialKategorie* k = erste; ok && k; k = k->Naechste()) {
+                ok = SchreibeKleineZahl(datei, kTagKategorie) && SchreibeName(datei, k->name);
+                for (const TMaterialEintrag* m = k->erstes; ok && m; m = m->Naechster())
+                    ok = SchreibeKleineZahl(datei, kTagMaterial) && SchreibeName(datei, m->name) &&
+                         m->material.Write(datei);
+            }
+            return ok && SchreibeKleineZahl(datei, kTagBibliothekEnde);
+        },
+        optionen);
 }
 
 int16_t TMaterialBibliothek::AddKategorie(const char* n) {

@@ -91,6 +91,9 @@ public:
     // 1 after the end tag was written and the file renamed over the target (a failed save
     // leaves the old file as it was).
     int16_t WriteBibliothek(const char* pfad) const;
+    // The same, and once the new file is complete the old one is kept under the name
+    // sicherung (an older file of that name is replaced).
+    int16_t WriteBibliothek(const char* pfad, const char* sicherung) const;
 
     // Categories: 1, 2 (exists), 3 (no such name), 7 (no name), 8 (name too long). A rename
     // refuses a name another category already has with 2.

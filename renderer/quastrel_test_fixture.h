@@ -13,7 +13,9 @@
 
 #include <sys/stat.h>
 
+#include "dialogs/dialog_test_fixture.h"
 #include "dialogs/einstellungen.h"
+#include "dialogs/viewer_attrappe.h"
 #include "platform/testing/testkit.h"
 #include "raytrace/dienste.h"
 #include "raytrace/render_optionen.h"
@@ -49,15 +51,7 @@ protected:
         fenster->Show(SW_SHOW);
         platform::testing::pump();
         // Every message box is answered with Ok; its text is kept.
-        platform::testing::onDialog(
-            "MELDUNG1",
-            [this](HWND d) {
-                char text[256] = "";
-                GetDlgItemText(d, 101, text, sizeof text);
-                meldungen.push_back(text);
-                EndDialog(d, IDOK);
-            },
-            true);
+        dialogs_test::SammleMeldungen(meldungen);
     }
     void TearDown() override {
         platform::clearModalHandlers();
@@ -99,23 +93,13 @@ protected:
     }
     // The viewer setting becomes a script that writes its arguments, one a line.
     fs::path viewerAttrappe() {
-        const fs::path skript = tempPath("viewer.sh");
-        const fs::path aus = tempPath("viewer_args.txt");
-        std::ofstream(skript) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << aus.string()
-                              << ".part'\nmv '" << aus.string() << ".part' '" << aus.string()
-                              << "'\n";
-        ::chmod(skript.c_str(), 0755);
+        std::string skript;
+        const fs::path aus = dialogs_test::ViewerAttrappe(tempDir(), skript);
         TEinstellungen::SetzeText(einstellungen->Bitmapviewer, skript.c_str());
         return aus;
     }
     static std::vector<std::string> zeilen(const fs::path& datei, int warten = 500) {
-        for (int i = 0; i < warten && !fs::exists(datei); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::vector<std::string> z;
-        std::ifstream f(datei);
-        for (std::string zeile; std::getline(f, zeile);)
-            z.push_back(zeile);
-        return z;
+        return dialogs_test::ViewerZeilen(datei, warten);
     }
 
     std::unique_ptr<TEditorApplication> app;

@@ -253,6 +253,7 @@ void TRenderViewWindow::RenderSchluss() {
     Befehl(CM_STOP, false);
     Befehl(CM_SZENE_LADEN, true);
     Befehl(CM_SCRIPT_LADEN, Szene != nullptr);
+    Befehl(CM_RENDERE_ANIMATION, AnimationBereit());
 }
 
 void TRenderViewWindow::RenderJob(const char* ziel, int16_t bild, int16_t& ok, int16_t& fertig,
@@ -268,6 +269,8 @@ void TRenderViewWindow::RenderJob(const char* ziel, int16_t bild, int16_t& ok, i
     abgebrochen = raytracer->abortFlag ? 1 : 0;
     delete raytracer;
     raytracer = nullptr;
+    // The job gave the camera the options' resolution: the display follows.
+    KameraAuffrischen();
 }
 
 void TRenderViewWindow::CmRendereSzene(RTMessage) {
@@ -384,7 +387,6 @@ void TRenderWindow::CmRendereAnimation(RTMessage) {
     Szene->SetFrame(0);
     KameraAuffrischen();
     RenderSchluss();
-    Befehl(CM_RENDERE_ANIMATION, scriptGelesen_);
 }
 
 void TRenderWindow::rendereBilder(int16_t erstes, int16_t letztes) {

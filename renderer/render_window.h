@@ -61,6 +61,8 @@ protected:
     void RenderSchluss();
     void Meldung(int titelId, int textId, int bild);
     std::string Text(int id);
+    // 1 when the animation command may run (a script was read); the base has none.
+    virtual bool AnimationBereit() const { return false; }
 
     int16_t laeuft_ = 0;
 };
@@ -80,6 +82,9 @@ public:
     char aviName[MAXPATH] = "";
 
     DECLARE_RESPONSE_TABLE(TRenderWindow);
+
+protected:
+    bool AnimationBereit() const override { return scriptGelesen_ && Szene; }
 
 private:
     // The frames into the AVI file; the completion notice only when all were appended.

@@ -83,6 +83,9 @@ TEST_F(QuastrelTest, RenderingASceneWritesThePictureAndStartsTheViewerWithItsPat
     const fs::path bild = ordner / "kisten $x.bmp";
     EXPECT_TRUE(fs::exists(bild));
     EXPECT_EQ(zeilen(argumente), (std::vector<std::string>{bild.string()}));
+    // The job gave the camera the options' resolution; the display has followed.
+    EXPECT_EQ(fenster->KamOut->bildBreite, 40);
+    EXPECT_EQ(fenster->KamOut->bildHoehe, 30);
     EXPECT_FALSE(grau(104));
     EXPECT_TRUE(grau(105));
 }
@@ -141,16 +144,9 @@ TEST_F(QuastrelTest, AStopAnsweredWithCancelChangesNothing) {
     fenster->optionen->priority = kPrioritaetNiedrig;
     viewerAttrappe();
     platform::clearModalHandlers();
-    platform::testing::onDialog(
-        "MELDUNG1",
-        [this](HWND d) {
-            char text[256] = "";
-            GetDlgItemText(d, 101, text, sizeof text);
-            meldungen.push_back(text);
-            EndDialog(d,
-                      std::string(text).find("abbrechen") != std::string::npos ? IDCANCEL : IDOK);
-        },
-        true);
+    dialogs_test::SammleMeldungen(meldungen, [](const std::string& text) {
+        return text.find("abbrechen") != std::string::npos ? IDCANCEL : IDOK;
+    });
     StopImPixelloop stop(fenster, -1);
     befehl(104);
     EXPECT_EQ(meldungen, (std::vector<std::string>{"Wollen Sie die Bildgenerierung abbrechen?",
@@ -187,7 +183,15 @@ TEST_F(QuastrelTest, TheShippedScriptRendersIntoAnAviOfItsFrameCount) {
     EXPECT_FALSE(fs::exists(tempPath("anim/kisten.bmp")));
     for (const auto& e : fs::directory_iterator(tempPath("anim")))
         EXPECT_EQ(e.path().string().find(".frame"), std::string::npos) << e.path();
+    EXPECT_FALSE(grau(107));
     const int bilder = AviBilder(avi);
+    // A still picture afterwards leaves the animation command usable.
+    fenster->optionen->resolutionX = 20;
+    fenster->optionen->resolutionY = 16;
+    viewerAttrappe();
+    befehl(104);
+    EXPECT_TRUE(fs::exists(tempPath("anim/kisten.bmp")));
+    EXPECT_FALSE(grau(107));
     if (bilder < 0) GTEST_SKIP() << "ffprobe is not installed";
     EXPECT_EQ(bilder, 8);
 }
@@ -211,6 +215,11 @@ TEST_F(QuastrelTest, StopDuringAnAnimationEndsItBeforeTheStoppedFrame) {
     EXPECT_TRUE(grau(105));
     EXPECT_FALSE(grau(107));
     const int bilder = AviBilder(tempPath("stop/kisten.avi"));
+    // At the end the options, with the animation's size, go back to the profile.
+    app.reset();
+    char wert[32] = "";
+    GetProfileString("Tessarund", "ResolutionX", "", wert, sizeof wert);
+    EXPECT_STREQ(wert, "40");
     if (bilder < 0) GTEST_SKIP() << "ffprobe is not installed";
     EXPECT_EQ(bilder, 2);
 }

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 shots=${2:-}
-velorin="$build/apps/velorin/velorin"
+velorin="$build/bin/velorin"
 for tool in Xvfb twm xdotool; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
@@ -105,6 +105,11 @@ case "$title" in
 *) fail "the scene did not open (caption \"$title\")" ;;
 esac
 shot rahmen_mit_szene
+# A second scene window (Window > New scene window): the frame then ends with two children.
+keys alt+f Return
+sleep 1
+focus "^Velorin"
+shot zwei_fenster
 # Menus by keyboard: open, move right and left, close again.
 keys alt+d Right Right Left Escape Escape
 # The about box from the keyboard, closed with Return.

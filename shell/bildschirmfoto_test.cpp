@@ -1,7 +1,7 @@
 // A picture of the frame without a document (menu "MENU_NOWINDOW", the start bar and the
 // status line) for a reviewer, written only when TESSARUND_SCREENSHOT_DIR names a folder. The
 // Qt "minimal" platform with QT_DEBUG_BACKINGSTORE set saves every window it draws as
-// outputNNNN.png in the current directory; the newest one is kept. shell/bildschirmfoto.sh
+// outputNNNN.png in the current directory; the newest one is kept. scripts/bildschirmfotos.sh ... shell
 // runs it that way.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST_F(Bildschirmfoto, RahmenOhneDokument) {
     platform::testing::pump();
 
     fs::path neuestes = NeuestesBildschirmfoto();
-    ASSERT_FALSE(neuestes.empty()) << "no picture saved: run through bildschirmfoto.sh";
+    ASSERT_FALSE(neuestes.empty()) << "no picture saved: run through scripts/bildschirmfotos.sh";
     fs::copy_file(neuestes, ordner / "velorin_ohne_dokument.png",
                   fs::copy_options::overwrite_existing);
 }

@@ -5,10 +5,12 @@
 #include "shell/speedbar.h"
 #include "views/interact.h"
 #include "views/netz_zeichner.h"
+#include "views/szenen_dienste.h"
 #include "views/szenen_window.h"
 #include "views/szeneninfo_dialog.h"
 
 void ViewsDiensteAnmelden() {
+    SzenenDiensteAnmelden();
     netzKoerperZeichner = NetzKoerperZeichnen;
     interaktorBefehl = [](TInteract* i, int befehl) {
         if (i) i->Befehl(static_cast<int16_t>(befehl));

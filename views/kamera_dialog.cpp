@@ -52,6 +52,11 @@ void TKameraDialog::SetupWindow() {
     Edits[7]->SetText(text);
     crt_snprintf(text, sizeof text, "%d", hoehe);
     Edits[8]->SetText(text);
+    for (int i = 0; i < 9; ++i) {
+        char gezeigt[kEditLaenge + 2] = "";
+        Edits[i]->GetLine(gezeigt, sizeof gezeigt, 0);
+        Anfang[i] = gezeigt;
+    }
 }
 
 void TKameraDialog::Ok(RTMessage msg) {
@@ -61,10 +66,12 @@ void TKameraDialog::Ok(RTMessage msg) {
     }
     float reell[6];
     int32_t ganz[3];
+    bool geaendert[9];
     char text[kEditLaenge + 2];
     for (int i = 0; i < 9; ++i) {
         text[0] = '\0';
         Edits[i]->GetLine(text, sizeof text, 0);
+        geaendert[i] = Anfang[i] != text;
         const bool gelesen =
             i < 6 ? crt_sscanf(text, "%f", &reell[i]) == 1 : LiesGanzzahl(text, ganz[i - 6]);
         if (!gelesen || (i < 6 && !std::isfinite(reell[i]))) {
@@ -80,11 +87,25 @@ void TKameraDialog::Ok(RTMessage msg) {
     auto seite = [](int32_t v) {
         return static_cast<int16_t>(v < 0 || v > kMaxAufloesung ? 0 : v);
     };
-    if (!Kamera->SetAufloesungMeldung(this, seite(ganz[1]), seite(ganz[2]))) return;
-    Kamera->SetKameraposition(reell[0], reell[1], reell[2]);
-    const TVektor ref(reell[3], reell[4], reell[5]);
-    Kamera->SetReferenzvektor(ref - Kamera->GetKameraposition());
-    Kamera->SetBrennweite(static_cast<double>(ganz[0]));
+    int16_t breite, hoehe;
+    Kamera->GetAufloesung(breite, hoehe);
+    if ((geaendert[7] || geaendert[8]) &&
+        !Kamera->SetAufloesungMeldung(this, geaendert[7] ? seite(ganz[1]) : breite,
+                                      geaendert[8] ? seite(ganz[2]) : hoehe))
+        return;
+    // Untouched fields keep their exact values; a moved camera keeps aiming at its point.
+    const TVektor alt = Kamera->GetKameraposition();
+    const TVektor altRef = alt + Kamera->GetReferenzvektor();
+    double p[3] = {alt.a, alt.b, alt.c}, r[3] = {altRef.a, altRef.b, altRef.c};
+    bool ort = false, ziel = false;
+    for (int i = 0; i < 3; ++i) {
+        if (geaendert[i]) p[i] = reell[i], ort = true;
+        if (geaendert[3 + i]) r[i] = reell[3 + i], ziel = true;
+    }
+    if (ort) Kamera->SetKameraposition(p[0], p[1], p[2]);
+    if (ort || ziel)
+        Kamera->SetReferenzvektor(TVektor(r[0], r[1], r[2]) - Kamera->GetKameraposition());
+    if (geaendert[6]) Kamera->SetBrennweite(static_cast<double>(ganz[0]));
     TDialog::Ok(msg);
 }
 

@@ -40,6 +40,7 @@ DEFINE_RESPONSE_TABLE(TKameraWindow, TAnsichtWindow)
     RESPONSE(WMU_KAMERA_EDIT_ENDE, WMKameraEditEnde),
     RESPONSE(WMU_KAMERA_GEAENDERT, KameraGeaendert),
     RESPONSE(WMU_KAMERA_ANFRAGE, WMKameraAnfrage),
+    RESPONSE(WMU_KAMERAPARAMETER, WMKameraAnfrage),
     RESPONSE(WMU_KOERPER_ERSETZEN, WMKoerperErsetzen),
     RESPONSE(WMU_OBJEKT_VORHER, WMObjektVorher),
     RESPONSE(WMU_OBJEKT_NACHHER, WMObjektNachher),
@@ -86,6 +87,8 @@ void TKameraWindow::SetupWindow() {
     LoadString(ShellInstanz(), kTxtKamera, titel, sizeof titel);
     SetWindowText(HWindow, titel);
     SendMessage(HWindow, WMU_KAMERA_GEAENDERT, 0, reinterpret_cast<LPARAM>(Kamera));
+    // An editor's camera window announces itself to the other views.
+    if (Parent) SendeAnAndereAnsichten(WMU_KAMERAFENSTER_AUF, 0, reinterpret_cast<LPARAM>(Kamera));
 }
 
 void TKameraWindow::Paint(HDC dc, PAINTSTRUCT& ps) {

@@ -33,6 +33,7 @@ public:
     void WMKameraSchnell(RTMessage msg);
     void WMKameraEditEnde(RTMessage msg);
     void KameraGeaendert(RTMessage msg);
+    // WM_USER+41, and WM_USER+94 after the camera dialog: a new picture when it follows.
     void WMKameraAnfrage(RTMessage msg);
     void WMKoerperErsetzen(RTMessage msg);
     void WMObjektVorher(RTMessage msg);

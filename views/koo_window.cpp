@@ -354,54 +354,44 @@ void TKooWindow::WMTitel(RTMessage) {
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void TKooWindow::CmAnsichtXY(RTMessage) {
+void TKooWindow::ansichtWechseln(int16_t neu) {
     MerkeMitte();
-    mode = xyMode;
-    Zentriere(mitteXY);
+    mode = neu;
+    Zentriere(neu == yzMode ? mitteYZ : neu == xzMode ? mitteXZ : mitteXY);
     if (HWindow) SendMessage(HWindow, WMU_TITEL_SETZEN, 0, 0);
     Neuzeichnen();
+}
+
+void TKooWindow::CmAnsichtXY(RTMessage) {
+    ansichtWechseln(xyMode);
 }
 
 void TKooWindow::CmAnsichtYZ(RTMessage) {
-    MerkeMitte();
-    mode = yzMode;
-    Zentriere(mitteYZ);
-    if (HWindow) SendMessage(HWindow, WMU_TITEL_SETZEN, 0, 0);
-    Neuzeichnen();
+    ansichtWechseln(yzMode);
 }
 
 void TKooWindow::CmAnsichtXZ(RTMessage) {
-    MerkeMitte();
-    mode = xzMode;
-    Zentriere(mitteXZ);
-    if (HWindow) SendMessage(HWindow, WMU_TITEL_SETZEN, 0, 0);
+    ansichtWechseln(xzMode);
+}
+
+void TKooWindow::zoomSetzen(float neu) {
+    TVektor2D c = GetMitte();
+    zoom = neu;
+    postZoomZustand();
+    Zentriere(c);
     Neuzeichnen();
 }
 
 void TKooWindow::CmVergroessern(RTMessage) {
-    if (zoom >= 16.0f) return;
-    TVektor2D c = GetMitte();
-    zoom *= 2;
-    postZoomZustand();
-    Zentriere(c);
-    Neuzeichnen();
+    if (zoom < 16.0f) zoomSetzen(zoom * 2);
 }
 
 void TKooWindow::CmVerkleinern(RTMessage) {
-    if (static_cast<double>(zoom) < 0.1) return;
-    TVektor2D c = GetMitte();
-    zoom /= 2;
-    postZoomZustand();
-    Zentriere(c);
-    Neuzeichnen();
+    if (static_cast<double>(zoom) >= 0.1) zoomSetzen(zoom / 2);
 }
 
 void TKooWindow::CmNormal(RTMessage) {
-    TVektor2D c = GetMitte();
-    zoom = 1.0f;
-    postZoomZustand();
-    Zentriere(c);
-    Neuzeichnen();
+    zoomSetzen(1.0f);
 }
 
 void TKooWindow::CM3D(RTMessage) {

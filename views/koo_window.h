@@ -165,6 +165,10 @@ protected:
     void zeichneKreuz(HDC dc, int x, int y);
     void zeichneGummiband(HDC dc);
     void postZoomZustand();
+    // Saves the centre of the current view, switches and restores the new view's centre.
+    void ansichtWechseln(int16_t neu);
+    // The new zoom, keeping the world point at the window centre.
+    void zoomSetzen(float neu);
     void loescheRahmen();
     // The view-plane point of the raw mouse point.
     TVektor2D rohPunkt() const;

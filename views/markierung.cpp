@@ -143,8 +143,15 @@ void TMarkierungsInteractor::figur(HDC dc) {
             ZeichneLinie(dc, *kooWin, x[kUmriss[i]], y[kUmriss[i]], x[kUmriss[i + 1]],
                          y[kUmriss[i + 1]]);
     }
+    const TBildBand band = BildBand(*kooWin);
+    // Marks far outside the window are left out (they cannot show, and their corners would
+    // leave the coordinate range of the DC).
+    auto imBand = [&band](const POINT& p) {
+        return p.x >= band.x0 && p.x <= band.x1 && p.y >= band.y0 && p.y <= band.y1;
+    };
     for (int i = 0; i < 8; ++i) {
         POINT p = kooWin->EbeneZuBildschirm(GriffPosition(i));
+        if (!imBand(p)) continue;
         if (werkzeugModus == 3)
             Ellipse(dc, p.x - 5, p.y - 5, p.x + 5, p.y + 5);
         else
@@ -156,12 +163,14 @@ void TMarkierungsInteractor::figur(HDC dc) {
             q.a += zugVersatz.a;
             q.b += zugVersatz.b;
         }
-        POINT p = kooWin->EbeneZuBildschirm(q);
-        MoveTo(dc, p.x - 10, p.y - 10);
-        LineTo(dc, p.x + 11, p.y + 11);
-        MoveTo(dc, p.x - 10, p.y + 10);
-        LineTo(dc, p.x + 11, p.y - 11);
-        Ellipse(dc, p.x - 10, p.y - 10, p.x + 10, p.y + 10);
+        const POINT p = kooWin->EbeneZuBildschirm(q);
+        if (imBand(p)) {
+            MoveTo(dc, p.x - 10, p.y - 10);
+            LineTo(dc, p.x + 11, p.y + 11);
+            MoveTo(dc, p.x - 10, p.y + 10);
+            LineTo(dc, p.x + 11, p.y - 11);
+            Ellipse(dc, p.x - 10, p.y - 10, p.x + 10, p.y + 10);
+        }
     }
     SelectObject(dc, altStift);
     SelectObject(dc, altPinsel);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "shell/speedbar.h"
+#include "shell/statuszeile.h"
 #include "views/views_test_fixture.h"
 
 namespace {
@@ -142,6 +143,25 @@ TEST_F(RahmenTest, ACornerDragScalesEvenlyAndTheDepthFollowsTheScalingCommand) {
     EXPECT_NEAR(maximum().c, 40, 1e-9);
 }
 
+TEST_F(RahmenTest, TheStatusLineShowsTheFactorsAndTheSignedAngle) {
+    waehle();
+    POINT von = bei(20, 20);
+    platform::testing::press(f->HWindow, von.x, von.y);
+    platform::testing::moveMouse(f->HWindow, von.x + 10, von.y, MK_LBUTTON);
+    EXPECT_STREQ(rahmen->Statuszeile->Text, "Faktor: L: 1.50 H: 1.50");
+    platform::testing::release(f->HWindow, von.x + 10, von.y);
+    rahmenObj = f->markierungsRahmen;
+    rahmenObj->Befehl(245);
+    // Handle 1 is at (30, 0) now; a quarter turn clockwise on the screen. A pixel stands for
+    // the point half a unit right of and below its mapped point: (30.5, -0.5) to (-0.5, -30.5).
+    von = bei(30, 0);
+    POINT bis = bei(-1, -30);
+    platform::testing::press(f->HWindow, von.x, von.y);
+    platform::testing::moveMouse(f->HWindow, bis.x, bis.y, MK_LBUTTON);
+    EXPECT_STREQ(rahmen->Statuszeile->Text, "Winkel: -90.00");
+    platform::testing::release(f->HWindow, bis.x, bis.y);
+}
+
 TEST_F(RahmenTest, ASideDragStopsTenPixelsBeforeTheRectangleVanishes) {
     waehle();
     platform::testing::drag(f->HWindow, bei(20, 0), bei(-100, 0), 60);
@@ -161,6 +181,13 @@ TEST_F(RahmenTest, ARotationDragTurnsCounterClockwiseAndNotAtAllOnThePivot) {
     const TVektor nachher = k->netze->punkte->position;
     EXPECT_NEAR(nachher.a, -vorher.b, 0.1); // the pointer sits on whole pixels
     EXPECT_NEAR(nachher.b, vorher.a, 0.1);
+    // The frame set anew around the turned body is on screen once (not drawn twice).
+    ASSERT_NE(f->markierungsRahmen, nullptr);
+    pump();
+    const auto gezeigt = capture(f->HWindow);
+    f->markierungsRahmen->Abschalten();
+    EXPECT_GT(differingPixels(gezeigt, capture(f->HWindow)), 100);
+    f->markierungsRahmen->Einblenden();
     // A drag that ends on the pivot has no direction: nothing turns, nothing changes.
     rahmen->Geaendert = 0;
     rahmenObj = f->markierungsRahmen;
@@ -173,6 +200,10 @@ TEST_F(RahmenTest, ARotationDragTurnsCounterClockwiseAndNotAtAllOnThePivot) {
 
 TEST_F(RahmenTest, TheToolWindowOpensOnceAndClosesAfterItsOwnCommand) {
     waehle();
+    // Outside the rectangle nothing opens.
+    POINT aussen = bei(60, 0);
+    platform::testing::click(f->HWindow, aussen.x, aussen.y, platform::testing::Button::Right);
+    EXPECT_EQ(rahmenObj->GetWerkzeugfenster(), nullptr);
     POINT p = bei(0, -10);
     platform::testing::click(f->HWindow, p.x, p.y, platform::testing::Button::Right);
     TSpeedBar* bar = rahmenObj->GetWerkzeugfenster();
@@ -180,7 +211,6 @@ TEST_F(RahmenTest, TheToolWindowOpensOnceAndClosesAfterItsOwnCommand) {
     EXPECT_EQ(bar->Interaktor, rahmenObj);
     platform::testing::click(f->HWindow, p.x, p.y, platform::testing::Button::Right);
     EXPECT_EQ(rahmenObj->GetWerkzeugfenster(), bar);
-    // Outside the rectangle nothing opens.
     HWND fenster = bar->HWindow;
     // The bar's own end command runs inside the bar's handler: the bar survives it and goes
     // with the next messages.
@@ -197,6 +227,32 @@ TEST_F(RahmenTest, TheToolWindowOpensOnceAndClosesAfterItsOwnCommand) {
     SendMessage(f->HWindow, WMU_AUSWAHL_LOESCHEN, 0, 0);
     pump();
     EXPECT_FALSE(IsWindow(fenster));
+}
+
+TEST_F(RahmenTest, TheFrameFollowsThePointerExactlyWhileTheGridSnapsTheView) {
+    waehle();
+    f->gitter.gitterAktiv = 1; // minor step 10/3
+    ziehe(bei(0, -10), bei(7, -10));
+    EXPECT_NEAR(minimum().a, -13, 1e-9);
+    EXPECT_NEAR(minimum().b, -20, 1e-9);
+}
+
+TEST_F(RahmenTest, HoveringAHandleShowsItsArrowTurnedInTheTopView) {
+    waehle();
+    const HCURSOR diagonal1 = LoadCursor(ShellInstanz(), "CURSOR_MOVEDIAGONAL1");
+    const HCURSOR diagonal2 = LoadCursor(ShellInstanz(), "CURSOR_MOVEDIAGONAL2");
+    const HCURSOR waagrecht = LoadCursor(ShellInstanz(), "CURSOR_MOVEHORIZONTAL");
+    platform::testing::moveMouse(f->HWindow, bei(20, 20).x, bei(20, 20).y);
+    EXPECT_EQ(GetCursor(), diagonal1);
+    platform::testing::moveMouse(f->HWindow, bei(20, 0).x, bei(20, 0).y);
+    EXPECT_EQ(GetCursor(), waagrecht);
+    SendMessage(f->HWindow, WM_COMMAND, 104, 0);
+    SendMessage(f->HWindow, WMU_URSPRUNG, 0, 0);
+    pump();
+    platform::testing::moveMouse(f->HWindow, bei(20, 20).x, bei(20, 20).y);
+    EXPECT_EQ(GetCursor(), diagonal2);
+    platform::testing::moveMouse(f->HWindow, bei(100, 100).x, bei(100, 100).y);
+    EXPECT_EQ(GetCursor(), LoadCursor(ShellInstanz(), "CURSOR_KREUZ"));
 }
 
 TEST_F(RahmenTest, AMovedPivotIsStoredInTheBodyInPivotModeOnly) {

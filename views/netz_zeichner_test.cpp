@@ -88,28 +88,31 @@ TEST_F(ZeichnerTest, ThePainterDrawsTheNearTriangleLastInEveryView) {
         {103, TVektor(-10, 0, 0), TVektor(10, 0, 0)},
         {104, TVektor(0, 10, 0), TVektor(0, -10, 0)},
     };
-    for (const Fall& fall : faelle) {
-        while (rahmen->Szene->koerper)
-            rahmen->Szene->EntferneKoerper(rahmen->Szene->koerper);
-        SendMessage(f->HWindow, WM_COMMAND, fall.ansicht, 0);
-        SendMessage(f->HWindow, WMU_URSPRUNG, 0, 0);
-        auto ebene = [&](double u, double v, const TVektor& d) {
-            return f->EbeneZuRaumOhneTiefe(TVektor2D(u, v)) + d;
-        };
-        for (int i = 0; i < 2; ++i) {
-            auto* k = new TNetzKoerper;
-            auto* n = new TNetz;
-            const TVektor& d = i == 0 ? fall.nah : fall.fern;
-            const double r = i == 0 ? 20 : 60;
-            n->AddDreieck(ebene(-r, -r, d), ebene(r, -r, d), ebene(0, r, d), 0);
-            k->AddNetz(n);
-            rahmen->Szene->AddKoerper(k);
+    for (int reihenfolge = 0; reihenfolge < 2; ++reihenfolge)
+        for (const Fall& fall : faelle) {
+            while (rahmen->Szene->koerper)
+                rahmen->Szene->EntferneKoerper(rahmen->Szene->koerper);
+            SendMessage(f->HWindow, WM_COMMAND, fall.ansicht, 0);
+            SendMessage(f->HWindow, WMU_URSPRUNG, 0, 0);
+            auto ebene = [&](double u, double v, const TVektor& d) {
+                return f->EbeneZuRaumOhneTiefe(TVektor2D(u, v)) + d;
+            };
+            // The bodies are merged triangle by triangle whatever their order in the scene.
+            for (int j = 0; j < 2; ++j) {
+                const int i = reihenfolge ? 1 - j : j;
+                auto* k = new TNetzKoerper;
+                auto* n = new TNetz;
+                const TVektor& d = i == 0 ? fall.nah : fall.fern;
+                const double r = i == 0 ? 20 : 60;
+                n->AddDreieck(ebene(-r, -r, d), ebene(r, -r, d), ebene(0, r, d), 0);
+                k->AddNetz(n);
+                rahmen->Szene->AddKoerper(k);
+            }
+            male(199);
+            // The near triangle's lower edge lies inside the far one: still visible.
+            POINT q = f->EbeneZuBildschirm(TVektor2D(0.0, -20.0));
+            EXPECT_EQ(pixel(f->HWindow, q.x, q.y), kSchwarz) << fall.ansicht << " " << reihenfolge;
         }
-        male(199);
-        // The near triangle's lower edge lies inside the far one: still visible.
-        POINT q = f->EbeneZuBildschirm(TVektor2D(0.0, -20.0));
-        EXPECT_EQ(pixel(f->HWindow, q.x, q.y), kSchwarz) << fall.ansicht;
-    }
 }
 
 TEST_F(ZeichnerTest, LinesFarOutsideAtHighZoomAreClippedNotWrapped) {

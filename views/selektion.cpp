@@ -18,6 +18,21 @@ bool pivotModus() {
 
 } // namespace
 
+bool UmgebendeBox(const std::vector<TKoerper*>& koerper, TVektor& mn, TVektor& mx) {
+    bool erster = true;
+    for (TKoerper* k : koerper) {
+        TVektor a, b;
+        k->GetGrenzen(a, b);
+        if (erster) {
+            mn = a, mx = b, erster = false;
+        } else {
+            mn = TVektor(std::min(mn.a, a.a), std::min(mn.b, a.b), std::min(mn.c, a.c));
+            mx = TVektor(std::max(mx.a, b.a), std::max(mx.b, b.b), std::max(mx.c, b.c));
+        }
+    }
+    return !erster;
+}
+
 bool TSelektion::Enthaelt(const TKoerper* k) const {
     return std::find(koerper_.begin(), koerper_.end(), k) != koerper_.end();
 }
@@ -74,17 +89,7 @@ void TSelektion::Aktualisiere() {
     else
         fenster->markierungsRahmen = new TMarkierungsInteractor(fenster, 0);
     TVektor mn, mx;
-    bool erster = true;
-    for (TKoerper* k : koerper_) {
-        TVektor a, b;
-        k->GetGrenzen(a, b);
-        if (erster) {
-            mn = a, mx = b, erster = false;
-        } else {
-            mn = TVektor(std::min(mn.a, a.a), std::min(mn.b, a.b), std::min(mn.c, a.c));
-            mx = TVektor(std::max(mx.a, b.a), std::max(mx.b, b.b), std::max(mx.c, b.c));
-        }
-    }
+    UmgebendeBox(koerper_, mn, mx);
     fenster->markierungsRahmen->SetRahmen(mn, mx, 0);
     rahmenSystem();
     fenster->markierungsRahmen->Einblenden();

@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/vektor.h"
+
 class TKoerper;
 class TSzene;
 class TKooWindow;
+
+// The box around all the bodies (minimum and maximum per axis); false for no bodies.
+bool UmgebendeBox(const std::vector<TKoerper*>& koerper, TVektor& minimum, TVektor& maximum);
 
 class TSelektion {
 public:

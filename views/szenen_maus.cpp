@@ -1,6 +1,9 @@
 // The scene window's mouse: interactors first, then the selection frame, then picking; the
 // rubber-band selection; painting in the display modes.
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <utility>
 #include <vector>
 
 #include "dialogs/warte_cursor.h"
@@ -223,52 +226,63 @@ void TSzenenWindow::zeichneMaler(HDC dc) {
     // from it in YZ (x), so that view sorts the other way round.
     const int16_t sortModus = mode == xyMode ? kSortZ : mode == yzMode ? kSortX : kSortY;
     const bool absteigend = mode == yzMode;
-    const TBildBand band = BildBand(*this);
-    HBRUSH farbPinsel = 0;
-    COLORREF farbe = CLR_INVALID;
+    if (szene) szene->sortModus = sortModus;
+    dreieckSortierung.modus = sortModus;
+    const int achse = sortModus - 1;
+    // The comparison of the triangle sort as a key: the smallest corner coordinate (ascending)
+    // or the largest (descending) along the depth axis.
+    auto schluessel = [achse, absteigend](const TNetzDreieck* d) {
+        const double a = Komponente(d->eckeA->position, achse);
+        const double b = Komponente(d->eckeB->position, achse);
+        const double c = Komponente(d->eckeC->position, achse);
+        return absteigend ? -std::max({a, b, c}) : std::min({a, b, c});
+    };
+    // Every mesh of every body gets an entry; the merge takes the entry whose current
+    // triangle comes first, the earliest entry on a tie.
+    std::vector<TMalerEintrag> eintraege;
     for (TKoerper* k = szene ? szene->koerper : nullptr; k; k = k->Naechster()) {
         auto* nk = dynamic_cast<TNetzKoerper*>(k);
         if (!nk) continue;
         nk->Verschmelze();
         nk->BerechneNormalen();
-        if (szene) szene->sortModus = sortModus;
-        dreieckSortierung.modus = sortModus;
-        std::vector<TMalerEintrag> eintraege;
         for (TNetz* n = nk->netze; n; n = n->Naechstes()) {
             if (!n->dreiecke) continue;
             n->dreiecke = ListenSortierung(absteigend ? 2 : 1, 1).Sortiere(n->dreiecke);
             eintraege.push_back({n, n->dreiecke});
         }
-        while (!eintraege.empty()) {
-            size_t best = 0;
-            for (size_t i = 1; i < eintraege.size(); ++i) {
-                const TNetzDreieck& d = *eintraege[i].dreieck;
-                const TNetzDreieck& b = *eintraege[best].dreieck;
-                if (absteigend ? d.IstGroesser(b) : d.IstKleiner(b)) best = i;
+    }
+    using TKopf = std::pair<double, size_t>;
+    std::priority_queue<TKopf, std::vector<TKopf>, std::greater<TKopf>> warteschlange;
+    for (size_t i = 0; i < eintraege.size(); ++i)
+        warteschlange.push({schluessel(eintraege[i].dreieck), i});
+    const TBildBand band = BildBand(*this);
+    HBRUSH farbPinsel = 0;
+    COLORREF farbe = CLR_INVALID;
+    while (!warteschlange.empty()) {
+        const size_t best = warteschlange.top().second;
+        warteschlange.pop();
+        TMalerEintrag& e = eintraege[best];
+        TNetzDreieck* d = e.dreieck;
+        if (modus == 200 && szene) {
+            TVektor c = ShadeTriangle(*szene, *e.netz, *d);
+            auto kanal = [](double x) { return static_cast<BYTE>(static_cast<int>(x * 255)); };
+            COLORREF neu = RGB(kanal(c.a), kanal(c.b), kanal(c.c));
+            if (neu != farbe) {
+                HBRUSH p = CreateSolidBrush(neu);
+                SelectObject(dc, p);
+                if (farbPinsel) DeleteObject(farbPinsel);
+                farbPinsel = p;
+                farbe = neu;
+                SetPolyFillMode(dc, WINDING);
             }
-            TMalerEintrag& e = eintraege[best];
-            TNetzDreieck* d = e.dreieck;
-            if (modus == 200 && szene) {
-                TVektor c = ShadeTriangle(*szene, *e.netz, *d);
-                auto kanal = [](double x) { return static_cast<BYTE>(static_cast<int>(x * 255)); };
-                COLORREF neu = RGB(kanal(c.a), kanal(c.b), kanal(c.c));
-                if (neu != farbe) {
-                    HBRUSH p = CreateSolidBrush(neu);
-                    SelectObject(dc, p);
-                    if (farbPinsel) DeleteObject(farbPinsel);
-                    farbPinsel = p;
-                    farbe = neu;
-                    SetPolyFillMode(dc, WINDING);
-                }
-            }
-            double x[3], y[3];
-            const TNetzPunkt* ecken[3] = {d->eckeA, d->eckeB, d->eckeC};
-            for (int i = 0; i < 3; ++i)
-                EbeneZuBildschirmGenau(RaumZuEbene(ecken[i]->position), x[i], y[i]);
-            ZeichneDreieck(dc, band, x, y);
-            e.dreieck = d->Naechster();
-            if (!e.dreieck) eintraege.erase(eintraege.begin() + static_cast<long>(best));
         }
+        double x[3], y[3];
+        const TNetzPunkt* ecken[3] = {d->eckeA, d->eckeB, d->eckeC};
+        for (int i = 0; i < 3; ++i)
+            EbeneZuBildschirmGenau(RaumZuEbene(ecken[i]->position), x[i], y[i]);
+        ZeichneDreieck(dc, band, x, y);
+        e.dreieck = d->Naechster();
+        if (e.dreieck) warteschlange.push({schluessel(e.dreieck), best});
     }
     if (farbPinsel) {
         SelectObject(dc, GetStockObject(NULL_BRUSH));

@@ -153,12 +153,8 @@ namespace {
 
 // The centre of the box around all bodies.
 TVektor boxMitte(const std::vector<TKoerper*>& liste) {
-    TVektor mn = liste.front()->GetMinimum(), mx = liste.front()->GetMaximum();
-    for (TKoerper* k : liste) {
-        TVektor a = k->GetMinimum(), b = k->GetMaximum();
-        mn = TVektor(std::fmin(mn.a, a.a), std::fmin(mn.b, a.b), std::fmin(mn.c, a.c));
-        mx = TVektor(std::fmax(mx.a, b.a), std::fmax(mx.b, b.b), std::fmax(mx.c, b.c));
-    }
+    TVektor mn, mx;
+    UmgebendeBox(liste, mn, mx);
     return 0.5 * (mn + mx);
 }
 

@@ -79,6 +79,7 @@ DEFINE_RESPONSE_TABLE(TSzenenWindow, TKooWindow)
     RESPONSE(WMU_ZENTRIEREN, WMZentrieren),
     RESPONSE(WMU_KAMERAFENSTER_AUF, WMKamerafensterAuf),
     RESPONSE(WMU_KAMERAPARAMETER, WMKameraparameter),
+    RESPONSE(WMU_VERWORFENE_FREIGEBEN, WMVerworfeneFreigeben),
     RESPONSE(CM_FIRST + 101, CmHierarchie),
     RESPONSE(CM_FIRST + 102, CmAnsichtXY),
     RESPONSE(CM_FIRST + 103, CmAnsichtYZ),
@@ -110,6 +111,9 @@ TSzenenWindow::~TSzenenWindow() {
     delete selektion;
     selektion = nullptr;
     loescheLichtInteraktoren();
+    for (TInteract* i : verworfen)
+        delete i;
+    verworfen.clear();
     delete kameraInteraktor;
     kameraInteraktor = nullptr;
 }
@@ -345,13 +349,19 @@ void TSzenenWindow::loescheLichtInteraktoren() {
 }
 
 void TSzenenWindow::WMLichterNeu(RTMessage) {
-    loescheLichtInteraktoren();
-    if (szene && lichtInteraktorFabrik)
-        for (TKoerper* l = szene->lichter; l; l = l->Naechster())
+    // A light handle may have sent this from its own command: the old handles go later.
+    if (!lichtInteraktoren.empty()) {
+        verworfen.insert(verworfen.end(), lichtInteraktoren.begin(), lichtInteraktoren.end());
+        lichtInteraktoren.clear();
+        PostMessage(HWindow, WMU_VERWORFENE_FREIGEBEN, 0, 0);
+    }
+    if (szene && lichtInteraktorFabrik) {
+        for (TKoerper* l = szene->lichter; l; l = l->Naechster()) {
             if (l->GetTyp() != kTypLicht) continue;
-            else if (TInteract* i =
-                         lichtInteraktorFabrik(szene, static_cast<TLichtquelle*>(l), this))
+            if (TInteract* i = lichtInteraktorFabrik(szene, static_cast<TLichtquelle*>(l), this))
                 lichtInteraktoren.push_back(i);
+        }
+    }
     Neuzeichnen();
 }
 
@@ -366,7 +376,7 @@ void TSzenenWindow::WMMarkierungGeaendert(RTMessage) {
 }
 
 void TSzenenWindow::WMEditsBeenden(RTMessage) {
-    if (kameraInteraktor) kameraInteraktor->BeendeEdit();
+    if (kameraInteraktor && kameraInteraktor->IstAktiv()) kameraInteraktor->BeendeEdit();
     for (TInteract* i : lichtInteraktoren)
         if (i->IstAktiv()) i->BeendeEdit();
 }
@@ -383,6 +393,13 @@ void TSzenenWindow::WMKamerafensterAuf(RTMessage) {
 
 void TSzenenWindow::WMKameraparameter(RTMessage) {
     Neuzeichnen();
+}
+
+void TSzenenWindow::WMVerworfeneFreigeben(RTMessage) {
+    std::vector<TInteract*> liste;
+    liste.swap(verworfen);
+    for (TInteract* i : liste)
+        delete i;
 }
 
 // ---- Commands --------------------------------------------------------------------------------
@@ -409,20 +426,11 @@ void TSzenenWindow::CmAnsichtXZ(RTMessage msg) {
 }
 
 void TSzenenWindow::neuerBezugspunkt() {
+    std::vector<TKoerper*> alle;
+    for (TKoerper* k = szene ? szene->koerper : nullptr; k; k = k->Naechster())
+        alle.push_back(k);
     TVektor mn, mx;
-    bool erster = true;
-    for (TKoerper* k = szene ? szene->koerper : nullptr; k; k = k->Naechster()) {
-        TVektor a, b;
-        k->GetGrenzen(a, b);
-        if (erster) {
-            mn = a, mx = b, erster = false;
-        } else {
-            mn = TVektor(std::min(mn.a, a.a), std::min(mn.b, a.b), std::min(mn.c, a.c));
-            mx = TVektor(std::max(mx.a, b.a), std::max(mx.b, b.b), std::max(mx.c, b.c));
-        }
-    }
-    SetBezugspunkt(erster ? TVektor(0, 0, 0)
-                          : TVektor((mn.a + mx.a) / 2, (mn.b + mx.b) / 2, (mn.c + mx.c) / 2));
+    SetBezugspunkt(UmgebendeBox(alle, mn, mx) ? 0.5 * (mn + mx) : TVektor(0, 0, 0));
 }
 
 void TSzenenWindow::CM3D(RTMessage msg) {
@@ -435,14 +443,15 @@ void TSzenenWindow::CM3D(RTMessage msg) {
 void TSzenenWindow::CmEditieren(RTMessage) {
     if (IstScripting() || !selektion->HatSelektion() || !netzEditorOeffnen) return;
     std::vector<TKoerper*> liste = selektion->Koerper();
+    // The selection's menu states go first: the editors' menus that follow stay as they set them.
+    selektion->Loeschen();
+    SendeSelektionsZustand();
+    SendeAblageZustand();
     for (TKoerper* k : liste)
         if (TWindowsObject* w = netzEditorOeffnen(hauptFenster, szene, k)) {
             TApplication* app = GetApplication();
             if (!app || !app->MakeWindow(w)) delete w;
         }
-    selektion->Loeschen();
-    SendeSelektionsZustand();
-    SendeAblageZustand();
 }
 
 void TSzenenWindow::CmBoolesch(RTMessage) {

@@ -67,6 +67,7 @@ public:
     void WMZentrieren(RTMessage msg);
     void WMKamerafensterAuf(RTMessage msg);
     void WMKameraparameter(RTMessage msg);
+    void WMVerworfeneFreigeben(RTMessage msg);
 
     void CmHierarchie(RTMessage msg);
     void CmAnsichtXY(RTMessage msg) override;
@@ -106,6 +107,9 @@ public:
     std::vector<TInteract*> lichtInteraktoren; // owned, one per light of the scene
     TInteract* kameraInteraktor = nullptr;     // owned
     TSzene* szene;                             // not owned
+    // Light handles replaced while one of them may still be running a handler; freed by a
+    // posted message.
+    std::vector<TInteract*> verworfen;
 
     DECLARE_RESPONSE_TABLE(TSzenenWindow);
 
@@ -131,6 +135,9 @@ private:
     bool liesZahlen(int titel, int frage, const char* vorgabe, double* werte, int anzahl);
     void meldung(int titel, int text, int bild);
 };
+
+// Posted by a scene window to itself to free replaced interactors.
+constexpr UINT WMU_VERWORFENE_FREIGEBEN = WM_USER + 120;
 
 bool IstScripting();
 bool IstPivotModus();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/speedbar.h"
+#include "views/interact.h"
 #include "views/views_test_fixture.h"
 
 namespace {
@@ -269,6 +271,80 @@ TEST_F(SzenenTest, ChangeMessagesInvalidateTheBodyAreaAndRedrawItThere) {
     SendMessage(f->HWindow, WMU_OBJEKT_NACHHER, 0, reinterpret_cast<LPARAM>(a));
     pump();
     EXPECT_EQ(platform::testing::pixel(f->HWindow, p.x, p.y), RGB(255, 255, 255));
+}
+
+} // namespace
+
+namespace {
+
+// A light handle that asks its window to rebuild the handles from its own command.
+class TProbeLicht : public TInteract {
+public:
+    explicit TProbeLicht(TKooWindow* v) : TInteract(v) { ++lebend; }
+    ~TProbeLicht() override { --lebend; }
+    void Befehl(int16_t) override {
+        SendMessage(kooWin->HWindow, WMU_LICHTER_NEU, 0, 0);
+        nochDa = lebend; // this handle is still alive here
+    }
+    static int lebend;
+    static int nochDa;
+};
+int TProbeLicht::lebend = 0;
+int TProbeLicht::nochDa = 0;
+
+TEST_F(SzenenTest, LightHandlesRebuiltFromTheirOwnCommandAreFreedAfterIt) {
+    lichtInteraktorFabrik = [](TSzene*, TLichtquelle*, TKooWindow* v) -> TInteract* {
+        return new TProbeLicht(v);
+    };
+    TSzenenWindow* f = neueSzene();
+    const int lichter = rahmen->Szene->AnzahlLichter();
+    ASSERT_GE(lichter, 1);
+    ASSERT_EQ(static_cast<int>(f->lichtInteraktoren.size()), lichter);
+    TInteract* alt = f->lichtInteraktoren[0];
+    interaktorBefehl(alt, 166);
+    EXPECT_EQ(TProbeLicht::nochDa, 2 * lichter);
+    pump();
+    EXPECT_EQ(TProbeLicht::lebend, lichter);
+    lichtInteraktorFabrik = nullptr;
+}
+
+TEST_F(SzenenTest, DoubleClickOpensTheMeshEditorAndBooleanGetsTwoBodiesOrNone) {
+    static std::vector<TKoerper*> editiert, boolesch;
+    editiert.clear();
+    boolesch.clear();
+    netzEditorOeffnen = [](TWindowsObject*, TSzene*, TKoerper* k) -> TWindowsObject* {
+        editiert.push_back(k);
+        return nullptr;
+    };
+    boolDialogAusfuehren = [](TWindowsObject*, TSzene*, TKoerper* a, TKoerper* b) {
+        boolesch.push_back(a);
+        boolesch.push_back(b);
+        return 1;
+    };
+    TSzenenWindow* f = neueSzene();
+    TKoerper* a = quader(TVektor(-60, -10, -10), TVektor(-40, 10, 10), "A");
+    TKoerper* b = quader(TVektor(40, -10, -10), TVektor(60, 10, 10), "B");
+    POINT p = punkt(f, TVektor(-50, 0, 0));
+    // The pivot mark lies at the centre: click beside it.
+    p.y += 8;
+    platform::testing::doubleClick(f->HWindow, p.x, p.y);
+    pump();
+    ASSERT_EQ(editiert.size(), 1u);
+    EXPECT_EQ(editiert[0], a);
+    EXPECT_FALSE(f->selektion->HatSelektion());
+    SendMessage(f->HWindow, WMU_KOERPER_WAEHLEN, 0, reinterpret_cast<LPARAM>(a));
+    SendMessage(f->HWindow, WM_COMMAND, 192, 0);
+    SendMessage(f->HWindow, WMU_KOERPER_WAEHLEN, 0, reinterpret_cast<LPARAM>(b));
+    SendMessage(f->HWindow, WM_COMMAND, 192, 0);
+    ASSERT_EQ(boolesch.size(), 4u);
+    EXPECT_EQ(boolesch[0], nullptr);
+    EXPECT_EQ(boolesch[1], nullptr);
+    EXPECT_EQ(boolesch[2], b); // the most recently selected first
+    EXPECT_EQ(boolesch[3], a);
+    // A change of the marking mode drops the frame and the selection.
+    SendMessage(f->HWindow, WMU_MARKIERUNG_GEAENDERT, 0, 0);
+    EXPECT_FALSE(f->selektion->HatSelektion());
+    EXPECT_EQ(f->markierungsRahmen, nullptr);
 }
 
 } // namespace

@@ -50,6 +50,8 @@ protected:
         rahmenDienste = TRahmenDienste{};
         boolDialogAusfuehren = nullptr;
         netzEditorOeffnen = nullptr;
+        lichtInteraktorFabrik = nullptr;
+        kameraInteraktorFabrik = nullptr;
         aufzeichnung = TAufzeichnung{};
         Zwischenablage().Clear();
         WindowTest::TearDown();

@@ -3,6 +3,7 @@
 
 #include "dxf/dienste.h"
 #include "editors/animation_dienste.h"
+#include "editors/dienste.h"
 #include "generators/dienste.h"
 #include "shell/editor_application.h"
 #include "views/dienste.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     DxfDiensteAnmelden();
     AnimationDiensteAnmelden();
+    EditorsDiensteAnmelden();
     ViewsDiensteAnmelden();
     KameraDiensteAnmelden();
     std::string befehlszeile;
@@ -19,5 +21,6 @@ int main(int argc, char** argv) {
         befehlszeile += argv[i];
     }
     GeneratorsDiensteAnmelden();
+    EditorsDiensteAnmelden();
     return VelorinMain(rc::GetProgramInstance(), 0, befehlszeile.data(), SW_SHOWNORMAL);
 }

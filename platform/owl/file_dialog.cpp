@@ -88,6 +88,12 @@ std::string normalized(const std::string& path) {
     return s.empty() ? "." : s;
 }
 
+// The directory the last file dialog of the run listed.
+std::string& lastDirectory() {
+    static std::string last;
+    return last;
+}
+
 std::string joined(const std::string& dir, const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
     if (dir.empty()) return name;
@@ -128,7 +134,10 @@ void TFileDialog::SetupWindow() {
                 std::memcpy(Extension, ext.c_str(), ext.size() + 1);
         }
     }
+    // Without a directory of its own the dialog starts where the last one of the run was
+    // left, else in the current directory.
     std::error_code ec;
+    if (dir.empty() && isDirectory(lastDirectory())) dir = lastDirectory();
     if (dir.empty() || !isDirectory(dir)) dir = fs::current_path(ec).string();
     directory_ = normalized(fs::absolute(dir, ec).string());
     pattern_ = pattern;
@@ -172,9 +181,7 @@ BOOL TFileDialog::UpdateListBoxes() {
         }
     }
     SetDlgItemText(HWindow, ID_FPATH, directory_.c_str());
-    // As the platform's directory lists do, the listed directory becomes the current one: the
-    // next file dialog of the run starts where this one was left.
-    fs::current_path(directory_, ec);
+    lastDirectory() = directory_;
     return TRUE;
 }
 

@@ -103,7 +103,7 @@ private:
     std::filesystem::path profile_;
     std::string oldProfile_;
     bool hadProfile_ = false;
-    std::filesystem::path oldCwd_; // file dialogs change the current directory
+    std::filesystem::path oldCwd_; // restored after the test
 };
 
 } // namespace platform::testing

@@ -113,6 +113,14 @@ TEST_F(DialogTest, ModalResultFromKeysAndCloseBox) {
         {"Escape gives Cancel", [](HWND) { key(VK_ESCAPE, 0x1B); }, IDCANCEL},
         {"close box gives Cancel", [](HWND d) { PostMessage(d, WM_SYSCOMMAND, SC_CLOSE, 0); },
          IDCANCEL},
+        {"Alt+F4 in a field closes the dialog, not the field",
+         [](HWND) {
+             platform::core::keyInput(0, VK_MENU, true, 0);
+             platform::core::keyInput(0, VK_F4, true, 0);
+             platform::core::keyInput(0, VK_F4, false, 0);
+             platform::core::keyInput(0, VK_MENU, false, 0);
+         },
+         IDCANCEL},
         {"Enter on a focused push button presses it",
          [](HWND d) {
              SetFocus(GetDlgItem(d, IDCANCEL));

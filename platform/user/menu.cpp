@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QWidgetAction>
 #include <functional>
 #include <map>
 #include <vector>
@@ -162,6 +163,52 @@ QPixmap bitmapPixmap(HBITMAP bitmap) {
     return QPixmap::fromImage(image);
 }
 
+// A bitmap item of a popup: the picture at its own size (an icon would shrink it to 16
+// pixels), framed in the highlight colour while the item is the menu's active one. A click
+// chooses the item and closes the chain of open popups.
+class BitmapItemWidget : public QWidget {
+public:
+    BitmapItemWidget(QMenu* menu, QWidgetAction* action, QPixmap pixmap)
+        : QWidget(menu), menu_(menu), action_(action), pixmap_(std::move(pixmap)) {
+        setMouseTracking(true);
+        setMinimumSize(pixmap_.width() + 8, pixmap_.height() + 4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool active = menu_ && menu_->activeAction() == action_;
+        p.fillRect(rect(),
+                   active && action_->isEnabled() ? palette().highlight() : palette().window());
+        p.drawPixmap(4, 2, pixmap_);
+    }
+    void enterEvent(QEnterEvent*) override {
+        if (menu_) menu_->setActiveAction(action_);
+        update();
+    }
+    void leaveEvent(QEvent*) override { update(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !action_->isEnabled()) return;
+        for (QWidget* w = menu_; qobject_cast<QMenu*>(w); w = w->parentWidget())
+            w->hide();
+        action_->trigger();
+    }
+
+private:
+    QPointer<QMenu> menu_;
+    QWidgetAction* action_;
+    QPixmap pixmap_;
+};
+
+QAction* addBitmapItem(QMenu* qmenu, HBITMAP bitmap) {
+    auto* a = new QWidgetAction(qmenu);
+    a->setDefaultWidget(new BitmapItemWidget(qmenu, a, bitmapPixmap(bitmap)));
+    qmenu->addAction(a);
+    QObject::connect(qmenu, &QMenu::hovered, a->defaultWidget(),
+                     [w = a->defaultWidget()] { w->update(); });
+    return a;
+}
+
 // The menu in Qt form; popups fill themselves when they open, after WM_INITMENUPOPUP.
 void fillQMenu(QMenu* qmenu, HWND owner, HMENU handle);
 
@@ -202,9 +249,8 @@ void fillQMenu(QMenu* qmenu, HWND owner, HMENU handle) {
                              });
             continue;
         }
-        QAction* a = (it.flags & MF_BITMAP)
-                         ? qmenu->addAction(QIcon(bitmapPixmap(it.bitmap)), QString())
-                         : qmenu->addAction(text);
+        QAction* a =
+            (it.flags & MF_BITMAP) ? addBitmapItem(qmenu, it.bitmap) : qmenu->addAction(text);
         a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
         a->setCheckable(it.flags & MF_CHECKED);
         a->setChecked(it.flags & MF_CHECKED);

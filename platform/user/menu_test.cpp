@@ -258,6 +258,46 @@ TEST(MenuTest, ANarrowWindowWrapsItsMenuBarIntoMoreRows) {
     DestroyWindow(w);
 }
 
+TEST(MenuTest, ABitmapItemShowsItsPictureAtItsOwnSizeAndAClickChoosesIt) {
+    HWND w = makeParent();
+    // A 60 x 14 picture, as the mesh editor's mesh choice draws "Netz n".
+    HDC screen = GetDC(0);
+    HBITMAP bild = CreateCompatibleBitmap(screen, 60, 14);
+    ReleaseDC(0, screen);
+    HMENU bar = CreateMenu();
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_BITMAP, 4711, reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(bild)));
+    AppendMenu(bar, MF_POPUP, popup, "&Netz");
+    ASSERT_TRUE(SetMenu(w, bar));
+    notes().clear();
+    QWidget* barWidget = menuBarWidget(w);
+    ASSERT_NE(barWidget, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(barWidget, &press);
+    QMenu* offen = openPopup();
+    ASSERT_NE(offen, nullptr);
+    ASSERT_EQ(offen->actions().size(), 1);
+    QAction* item = offen->actions()[0];
+    QRect r = offen->actionGeometry(item);
+    EXPECT_GE(r.width(), 60);
+    EXPECT_GE(r.height(), 14);
+    QWidget* zelle = nullptr;
+    for (QWidget* c : offen->findChildren<QWidget*>())
+        if (c->isVisible() && c->geometry() == r) zelle = c;
+    ASSERT_NE(zelle, nullptr);
+    QMouseEvent los(QEvent::MouseButtonRelease, QPointF(10, 5), QPointF(10, 5), Qt::LeftButton,
+                    Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(zelle, &los);
+    pump();
+    auto commands = notesOf(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, 4711);
+    EXPECT_EQ(openPopup(), nullptr);
+    DestroyWindow(w);
+    DeleteObject(bild);
+}
+
 TEST(MenuTest, AltSpaceOpensTheSystemMenuWhoseCloseClosesTheWindow) {
     HWND w = makeParent();
     SetFocus(w);

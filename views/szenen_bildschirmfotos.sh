@@ -1,7 +1,7 @@
 #!/bin/sh
-# Writes PNG pictures of the generator dialogs into a folder (default: screenshots/ in the build
+# Writes PNG pictures of the light and camera handles and the scene dialogs into a folder (default: screenshots/ in the build
 # folder), taken on the X display named by DISPLAY (an Xvfb server will do).
-# Usage: DISPLAY=:NN generators/bildschirmfotos.sh <build folder> [<output folder>]
+# Usage: DISPLAY=:NN views/szenen_bildschirmfotos.sh <build folder> [<output folder>]
 set -e
 build=${1:?usage: bildschirmfotos.sh <build folder> [<output folder>]}
 build=$(cd "$build" && pwd)
@@ -12,6 +12,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 TESSARUND_PROFILE="$work/win.ini" TESSARUND_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb \
-    "$build/generators/generators_tests" --gtest_filter='GeneratorBildschirmfotos.*' \
+    "$build/views/views_tests" --gtest_filter='SzenenBildschirmfotos.*' \
     >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
 ls "$out"

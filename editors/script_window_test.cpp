@@ -359,6 +359,26 @@ TEST_F(ScriptTest, RecordedChangesBecomeKeyEventsThatReplay) {
     EXPECT_EQ(szene()->kamera.ereignisse, nullptr);
 }
 
+TEST_F(ScriptTest, ATypedMoveInTheSceneWindowIsRecorded) {
+    beantworteMeldungen(IDOK);
+    szene()->SetFrame(6);
+    SendMessage(szenenFenster->HWindow, WMU_KOERPER_WAEHLEN, 0, reinterpret_cast<LPARAM>(box));
+    antworteEingabe("30 0 0");
+    SendMessage(szenenFenster->HWindow, WM_COMMAND, 110, 0);
+    pump();
+    ASSERT_NE(box->ereignisse, nullptr);
+    ASSERT_EQ(kette(0).anzahl, 1);
+    EXPECT_EQ(kette(0).erstes->start, 0);
+    EXPECT_EQ(kette(0).erstes->ende, 6);
+    EXPECT_NEAR(mitteX(), 30.0, 1e-6);
+    // Replayed: half way at frame 3 (the default speed is even), home at frame 0.
+    POINT p = lineal(3);
+    platform::testing::click(script->HWindow, p.x, p.y);
+    EXPECT_NEAR(mitteX(), 15.0, 0.2);
+    szene()->SetFrame(0);
+    EXPECT_NEAR(mitteX(), 0.0, 1e-6);
+}
+
 TEST_F(ScriptTest, RecordingTableOfFrames) {
     beantworteMeldungen(IDOK);
     struct Fall {

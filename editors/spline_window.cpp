@@ -459,26 +459,19 @@ void TSplineWindow::ZeichnePunktMitGriffen(HDC dc, TKurvenPunkt2D* p, int griffe
     }
     HPEN strich = CreatePen(PS_DASH, 1, RGB(255, 0, 0));
     HGDIOBJ stift = SelectObject(dc, strich);
-    if (vor) {
+    // The handle on one side and the segment to the neighbour there.
+    auto seite = [&](int16_t griff, TKurvenPunkt2D* von, TKurvenPunkt2D* bis) {
         if (griffe) {
-            const POINT e = EbeneZuBildschirm(p->GetBezierpunkt(1));
+            const POINT e = EbeneZuBildschirm(p->GetBezierpunkt(griff));
             MoveTo(dc, s.x, s.y);
             LineTo(dc, e.x, e.y);
         }
         if (segmente)
-            ZeichneSegment(dc, vor->position, vor->GetBezierpunkt(2), p->GetBezierpunkt(1),
-                           p->position);
-    }
-    if (nach) {
-        if (griffe) {
-            const POINT e = EbeneZuBildschirm(p->GetBezierpunkt(2));
-            MoveTo(dc, s.x, s.y);
-            LineTo(dc, e.x, e.y);
-        }
-        if (segmente)
-            ZeichneSegment(dc, p->position, p->GetBezierpunkt(2), nach->GetBezierpunkt(1),
-                           nach->position);
-    }
+            ZeichneSegment(dc, von->position, von->GetBezierpunkt(2), bis->GetBezierpunkt(1),
+                           bis->position);
+    };
+    if (vor) seite(1, vor, p);
+    if (nach) seite(2, p, nach);
     SelectObject(dc, stift);
     DeleteObject(strich);
     SetROP2(dc, alt);

@@ -359,6 +359,33 @@ TEST_F(ScriptTest, RecordedChangesBecomeKeyEventsThatReplay) {
     EXPECT_EQ(szene()->kamera.ereignisse, nullptr);
 }
 
+TEST_F(ScriptTest, RowsExpandOnlyWithTwoKindsAndCollapseWhenOneIsLeft) {
+    beantworteMeldungen(IDOK);
+    TScriptZeile* z = script->ZeileVon(box);
+    const int erste = script->ErsteZeile(z);
+    neueTranslation(0, 4, 10);
+    POINT ordner = zellenMitte(-1, erste);
+    platform::testing::click(script->HWindow, ordner.x, ordner.y);
+    EXPECT_FALSE(z->Offen); // one kind only
+    antworteAktion("AP_SKALIERUNG", {"2", "6", "2", "2", "2"});
+    befehl(112);
+    // Collapsed, the scaling bar is not there to be hit.
+    POINT skal = balken(5, erste + 1);
+    platform::testing::click(script->HWindow, skal.x, skal.y);
+    EXPECT_EQ(script->GewaehltesEreignis, nullptr);
+    platform::testing::click(script->HWindow, ordner.x + 200, ordner.y + 200);
+    platform::testing::click(script->HWindow, ordner.x, ordner.y);
+    ASSERT_TRUE(z->Offen);
+    EXPECT_EQ(script->Zeilenanzahl(), 2 + 1 + szene()->AnzahlLichter());
+    platform::testing::click(script->HWindow, skal.x + 200, skal.y + 200);
+    platform::testing::click(script->HWindow, skal.x, skal.y);
+    ASSERT_EQ(script->GewaehltesEreignis, kette(1).erstes);
+    befehl(130);
+    EXPECT_FALSE(z->Offen);
+    EXPECT_EQ(kette(1).anzahl, 0);
+    EXPECT_EQ(script->Zeilenanzahl(), 1 + 1 + szene()->AnzahlLichter());
+}
+
 TEST_F(ScriptTest, ATypedMoveInTheSceneWindowIsRecorded) {
     beantworteMeldungen(IDOK);
     szene()->SetFrame(6);

@@ -521,6 +521,16 @@ void TSCRWindow::WMLButtonDblClk(RTMessage) {
 
 void TSCRWindow::WMNichts(RTMessage) {}
 
+void TSCRWindow::WMHScroll(RTMessage msg) {
+    TAnsichtWindow::WMHScroll(msg);
+    KnoepfeAnlegen();
+}
+
+void TSCRWindow::WMVScroll(RTMessage msg) {
+    TAnsichtWindow::WMVScroll(msg);
+    KnoepfeAnlegen();
+}
+
 BOOL TSCRWindow::CanClose() {
     if (Geaendert && Meldung(this, kTxtAchtung, kTxtVerwerfen, MELDUNG_AUSRUFEZEICHEN) != IDOK)
         return FALSE;

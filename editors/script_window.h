@@ -51,6 +51,9 @@ public:
     void WMMouseMove(RTMessage msg) override;
     void WMLButtonDblClk(RTMessage msg);
     void WMNichts(RTMessage msg);
+    // Scrolling moves the name buttons with the timeline.
+    void WMHScroll(RTMessage msg) override;
+    void WMVScroll(RTMessage msg) override;
 
     // Commands.
     void CmNeuesSkript(RTMessage msg);

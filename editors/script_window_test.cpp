@@ -112,6 +112,14 @@ TEST_F(ScriptTest, OpensWithOneRowPerObjectAndFrameOne) {
     char titel[64];
     GetWindowText(script->HWindow, titel, sizeof titel);
     EXPECT_STREQ(titel, "ScriptFenster");
+    // The name buttons scroll with the timeline.
+    RECT vorher, nachher;
+    GetWindowRect(script->Zeilen->Knopf->HWindow, &vorher);
+    SendMessage(script->HWindow, WM_HSCROLL, SB_LINEDOWN, 0);
+    pump();
+    EXPECT_EQ(script->Scroller->XPos, 1);
+    GetWindowRect(script->Zeilen->Knopf->HWindow, &nachher);
+    EXPECT_EQ(nachher.left, vorher.left - 24);
 }
 
 TEST_F(ScriptTest, NewEventsAreCheckedPlacedDrawnAndDeleted) {

@@ -56,7 +56,8 @@ TEST_F(NetzTest, TheMaterialCommandEditsTheCurrentMeshsMaterial) {
     TNetzWindow* w = editor(koerper({kEins}));
     bool offen = false;
     // The test profile names no library file that exists: its notice is answered too.
-    int meldung = onDialog("MELDUNG1", [](HWND d) { EndDialog(d, IDOK); }, true);
+    int meldung = onDialog(
+        "MELDUNG1", [](HWND d) { EndDialog(d, IDOK); }, true);
     onDialog("MATERIALEDITOR", [&](HWND d) {
         offen = true;
         SendMessage(d, WM_COMMAND, IDCANCEL, 0);

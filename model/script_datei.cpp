@@ -210,7 +210,7 @@ int16_t ScriptLaden(TSzene& szene, const char* pfad) {
     return 1;
 }
 
-int16_t ScriptSpeichern(TSzene& szene, const char* pfad) {
+int16_t ScriptSpeichern(TSzene& szene, const char* pfad, const char* sicherung) {
     const int16_t bild = szene.aktuellesBild;
     if (bild != 0) SetFrame(szene, 0);
 
@@ -232,7 +232,7 @@ int16_t ScriptSpeichern(TSzene& szene, const char* pfad) {
                           o->ereignisse->Write(datei, mitSplines);
         }
         return geschrieben && SchreibeKleineZahl(datei, kTagScriptEnde);
-    });
+    }, SaveFileOptions{sicherung, false});
 
     if (bild != 0) SetFrame(szene, bild);
     return ok;

@@ -42,8 +42,9 @@ int16_t ScriptLaden(TSzene& szene, const char* pfad);
 // Why the last ScriptLaden failed ("" after success).
 const char* ScriptLadeFehler();
 // Writes the scene's script with the scene at frame 0 and leaves it at the frame it had.
-// 1 when written and closed.
-int16_t ScriptSpeichern(TSzene& szene, const char* pfad);
+// 1 when written and closed. With sicherung, the old file is kept under that name (an older
+// file of that name is replaced) once the new one is complete.
+int16_t ScriptSpeichern(TSzene& szene, const char* pfad, const char* sicherung = nullptr);
 // Deletes the event list of every body, light and the camera and sets 15 frames; the current
 // frame stays.
 void LoescheTracks(TSzene& szene);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "dxf/dienste.h"
+#include "editors/animation_dienste.h"
 #include "editors/dienste.h"
 #include "generators/dienste.h"
 #include "shell/editor_application.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
     DxfDiensteAnmelden();
+    AnimationDiensteAnmelden();
     EditorsDiensteAnmelden();
     ViewsDiensteAnmelden();
     KameraDiensteAnmelden();

@@ -15,12 +15,11 @@ int main(int argc, char** argv) {
     EditorsDiensteAnmelden();
     ViewsDiensteAnmelden();
     KameraDiensteAnmelden();
+    GeneratorsDiensteAnmelden();
     std::string befehlszeile;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) befehlszeile += ' ';
         befehlszeile += argv[i];
     }
-    GeneratorsDiensteAnmelden();
-    EditorsDiensteAnmelden();
     return VelorinMain(rc::GetProgramInstance(), 0, befehlszeile.data(), SW_SHOWNORMAL);
 }

@@ -1,7 +1,11 @@
 // The look-alike controls: clicks and keys, their pictures, and the grey dialog class.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include "platform/bwcc/bwcc.h"
+#include "platform/core/window_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/resource.h"
 #include "platform/testing/testkit.h"
@@ -202,6 +206,26 @@ TEST_F(BwccTest, CheckAndRadioBoxes) {
     SendMessage(fixed, BM_SETCHECK, 1, 0);
     EXPECT_EQ(SendMessage(fixed, BM_GETCHECK, 0, 0), 1);
     EXPECT_EQ(SendMessage(r1, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON, DLGC_RADIOBUTTON);
+}
+
+TEST_F(BwccTest, AGroupFrameNamedAfterTheControlsItGroupsLeavesThemVisible) {
+    HWND knopf = child("BorBtn", "&Ok", IDOK, BS_DEFPUSHBUTTON, 40, 50, 60, 24);
+    HWND rahmen = child("BorShade", "Gruppe", 101, BSS_GROUP, 10, 10, 200, 120);
+    ASSERT_NE(knopf, 0);
+    ASSERT_NE(rahmen, 0);
+    platform::testing::pump();
+    const auto eigen = platform::testing::capture(knopf);
+    QImage bild = platform::core::widgetOf(parent)->grab().toImage();
+    int gleich = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 60; ++x) {
+            QRgb c = bild.pixel(40 + x, 50 + y);
+            gleich += RGB(qRed(c), qGreen(c), qBlue(c)) == eigen.at(x, y);
+        }
+    EXPECT_EQ(gleich, 60 * 24) << "the frame covers the button";
+    // The frame's own bevel still shows.
+    QRgb kante = bild.pixel(10, 80);
+    EXPECT_NE(RGB(qRed(kante), qGreen(kante), qBlue(kante)), RGB(192, 192, 192));
 }
 
 // ---- The dialog class ------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // "BorShade": recessed and raised frames, dips and bumps that group the dialog's controls.
+#include <QRegion>
+#include <QWidget>
 #include <algorithm>
 #include <unordered_map>
 
 #include "platform/bwcc/drawing.h"
+#include "platform/core/window_internal.h"
 
 namespace bwcc {
 namespace {
@@ -74,8 +77,40 @@ void paintShade(HWND hwnd, HDC dc) {
         bevel(dc, box, 1, kShadow, kLight);
 }
 
+bool istGruppe(HWND hwnd) {
+    DWORD kind = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & BSS_TYPEMASK;
+    return kind != BSS_HDIP && kind != BSS_HBUMP && kind != BSS_VDIP && kind != BSS_VBUMP &&
+           kind != BSS_DLGAREA;
+}
+
+// A group frame shows only its bevel and caption: the controls it groups stay visible
+// whichever of them the template names first.
+void setzeMaske(HWND hwnd) {
+    QWidget* widget = platform::core::widgetOf(hwnd);
+    if (!widget || !istGruppe(hwnd)) return;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int captionHeight = 0;
+    TextInfo t = textInfo(hwnd, stateOf(hwnd).font);
+    if (t.text[0]) {
+        HDC dc = GetDC(hwnd);
+        HGDIOBJ old = SelectObject(dc, t.font);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        captionHeight = tm.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+    }
+    QRegion ganz(0, 0, r.right, r.bottom);
+    QRect innen(2, captionHeight + 2, r.right - 4, r.bottom - captionHeight - 4);
+    widget->setMask(innen.isValid() ? ganz.subtracted(QRegion(innen)) : ganz);
+}
+
 LRESULT shadeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_SIZE:
+        setzeMaske(hwnd);
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -85,6 +120,7 @@ LRESULT shadeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFONT:
         stateOf(hwnd).font = static_cast<HFONT>(wParam);
+        setzeMaske(hwnd);
         if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
@@ -92,6 +128,7 @@ LRESULT shadeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
     case WM_ENABLE: {
         LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+        if (msg == WM_SETTEXT) setzeMaske(hwnd);
         InvalidateRect(hwnd, nullptr, TRUE);
         return r;
     }

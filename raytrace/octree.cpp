@@ -81,6 +81,8 @@ void TOctree::Aufbauen() {
     blaetter_.clear();
     innenBereich_.clear();
     blattBereich_.clear();
+    blattTiefe_.clear();
+    nachbarn_.clear();
     blattKnoten_.clear();
     wurzel_ = kOctreeKein;
     zellen_ = 0;
@@ -177,7 +179,8 @@ void TOctree::Aufbauen() {
         const double unendlich = std::numeric_limits<double>::infinity();
         wurzel_ =
             Verflache(root, kOctreeKein,
-                      {{-unendlich, -unendlich, -unendlich}, {unendlich, unendlich, unendlich}});
+                      {{-unendlich, -unendlich, -unendlich}, {unendlich, unendlich, unendlich}}, 1);
+        VerbindeNachbarn();
     }
     smallestCell /= 2.0;
     scene->octree = this;
@@ -359,7 +362,8 @@ int16_t TOctree::DreieckImQuader(const TNetzDreieck& dreieck, const double box[6
     return 0;
 }
 
-uint32_t TOctree::Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich) {
+uint32_t TOctree::Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
+                            int16_t tiefe) {
     if (!zelle) return kOctreeKein;
     if (zelle->leaf) {
         zelle->blatt = static_cast<uint32_t>(blaetter_.size());
@@ -373,6 +377,7 @@ uint32_t TOctree::Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctree
         b.eltern = eltern;
         blaetter_.push_back(b);
         blattBereich_.push_back(bereich);
+        blattTiefe_.push_back(tiefe);
         blattKnoten_.push_back(zelle);
         return zelle->blatt | kOctreeBlatt;
     }
@@ -389,10 +394,38 @@ uint32_t TOctree::Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctree
             k.min[a] = oben[a] ? c[a] : bereich.min[a];
             k.max[a] = oben[a] ? bereich.max[a] : c[a];
         }
-        const uint32_t kind = Verflache(zelle->children[i], index, k);
+        const uint32_t kind = Verflache(zelle->children[i], index, k, tiefe + 1);
         innen_[index].kind[i] = kind;
     }
     return index;
+}
+
+void TOctree::VerbindeNachbarn() {
+    nachbarn_.assign(blaetter_.size() * 6, kOctreeKein);
+    const double rb[6] = {root->xmin, root->xmax, root->ymin, root->ymax, root->zmin, root->zmax};
+    for (size_t b = 0; b < blaetter_.size(); ++b) {
+        const double* box = blaetter_[b].box;
+        for (int f = 0; f < 6; ++f) {
+            // The centre of the cell of the same size beyond the face.
+            const int a = f / 2;
+            double q[3];
+            for (int i = 0; i < 3; ++i)
+                q[i] = (box[2 * i] + box[2 * i + 1]) / 2.0;
+            const double groesse = box[2 * a + 1] - box[2 * a];
+            q[a] += (f % 2) ? groesse : -groesse;
+            if (q[0] < rb[0] || q[0] > rb[1] || q[1] < rb[2] || q[1] > rb[3] || q[2] < rb[4] ||
+                q[2] > rb[5])
+                continue;
+            uint32_t k = wurzel_;
+            for (int16_t t = 1; t < blattTiefe_[b] && k != kOctreeKein && !(k & kOctreeBlatt);
+                 ++t) {
+                const TOctreeInnen& n = innen_[k];
+                k = n.kind[(q[0] > n.centre[0] ? 1 : 0) | (q[1] <= n.centre[1] ? 2 : 0) |
+                           (q[2] <= n.centre[2] ? 4 : 0)];
+            }
+            nachbarn_[b * 6 + f] = k;
+        }
+    }
 }
 
 namespace {
@@ -535,13 +568,24 @@ uint32_t TOctree::NaechstesBlatt(uint32_t blatt, TStrahl& strahl) const {
             if (!kandidat[f] || std::fabs(t[f] - tmin) > kEps) continue;
             p[f / 2] += (f % 2) ? schub : -schub;
         }
-        // The descent from the root passes the lowest cell above this one whose region holds
-        // the point: it starts there.
-        uint32_t von = blatt | kOctreeBlatt;
-        if (!ImBereich(blattBereich_[blatt], p)) {
-            von = blaetter_[blatt].eltern;
-            while (von != wurzel_ && !ImBereich(innenBereich_[von], p))
-                von = innen_[von].eltern;
+        // The descent from the root passes every cell whose region holds the point, so it may
+        // start at one: mostly the cell beyond the first face crossed.
+        uint32_t von = kOctreeKein;
+        for (int f = 0; f < 6; ++f) {
+            if (!kandidat[f] || std::fabs(t[f] - tmin) > kEps) continue;
+            const uint32_t n = nachbarn_[blatt * 6 + f];
+            if (n != kOctreeKein && ImBereich(Bereich(n), p)) von = n;
+            break;
+        }
+        // Otherwise the lowest cell above this one whose region holds it.
+        if (von == kOctreeKein) {
+            if (ImBereich(blattBereich_[blatt], p)) {
+                von = blatt | kOctreeBlatt;
+            } else {
+                von = blaetter_[blatt].eltern;
+                while (von != wurzel_ && !ImBereich(innenBereich_[von], p))
+                    von = innen_[von].eltern;
+            }
         }
         const uint32_t naechstes = FindeBlatt(von, p);
         if (naechstes != blatt) return naechstes;

@@ -188,7 +188,13 @@ private:
 
     void NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo, const TVektor& hi);
     void BaueHierarchien(const std::vector<Kandidat>& alle);
-    uint32_t Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich);
+    uint32_t Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
+                       int16_t tiefe);
+    void VerbindeNachbarn();
+    const TOctreeBereich& Bereich(uint32_t knoten) const {
+        return (knoten & kOctreeBlatt) ? blattBereich_[knoten & ~kOctreeBlatt]
+                                       : innenBereich_[knoten];
+    }
     uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle);
     template <bool kSchatten>
     void DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& strahl,
@@ -204,6 +210,10 @@ private:
     std::vector<TOctreeInnen> innen_;
     std::vector<TOctreeBlatt> blaetter_;
     std::vector<TOctreeBereich> innenBereich_, blattBereich_;
+    std::vector<int16_t> blattTiefe_;
+    // Per leaf and face (xmin, xmax, ymin, ...): the cell beyond the face at the leaf's depth
+    // or the leaf there above it, kOctreeKein outside the root.
+    std::vector<uint32_t> nachbarn_;
     std::vector<TOctreeKnoten*> blattKnoten_; // the cell of each leaf
     uint32_t wurzel_ = kOctreeKein;
     int32_t zellen_ = 0;

@@ -156,12 +156,21 @@ void TOctree::Aufbauen() {
 
     NummeriereRaeumlich(alle, lo, hi);
 
+    // The root's list: the candidates that meet its box, in their order.
+    std::vector<uint32_t> wurzelListe;
+    {
+        const double box[6] = {lo.a - kEps, hi.a + kEps, lo.b - kEps,
+                               hi.b + kEps, lo.c - kEps, hi.c + kEps};
+        for (uint32_t i = 0; i < alle.size(); ++i)
+            if (InZelle(alle[i], box)) wurzelListe.push_back(i);
+    }
     octreeNachrichtenZaehler = 0;
     for (tiefe_ = options->maxOctDepth; tiefe_ >= 1; --tiefe_) {
         ueberlauf_ = false;
         zellen_ = 0;
         indizes_.clear();
-        root = Unterteile(lo.a, hi.a, lo.b, hi.b, lo.c, hi.c, 1, alle);
+        std::vector<uint32_t> liste = wurzelListe;
+        root = Unterteile(lo.a, hi.a, lo.b, hi.b, lo.c, hi.c, 1, liste, alle);
         if (!ueberlauf_ || tiefe_ == 1 || abortFlag) break;
         delete root;
         root = nullptr;
@@ -227,8 +236,20 @@ void TOctree::NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo
     eintraege_.swap(neu);
 }
 
+int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
+    if (k.max[0] < box[0] || k.min[0] > box[1] || k.max[1] < box[2] || k.min[1] > box[3] ||
+        k.max[2] < box[4] || k.min[2] > box[5])
+        return 0;
+    // Every corner inside: DreieckImQuader's answer without reading the corners.
+    if (k.min[0] >= box[0] && k.max[0] <= box[1] && k.min[1] >= box[2] && k.max[1] <= box[3] &&
+        k.min[2] >= box[4] && k.max[2] <= box[5])
+        return 1;
+    return DreieckImQuader(*k.dreieck, box);
+}
+
 TOctreeKnoten* TOctree::Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
-                                   int16_t tiefe, const std::vector<Kandidat>& eltern) {
+                                   int16_t tiefe, std::vector<uint32_t>& eigene,
+                                   const std::vector<Kandidat>& alle) {
     if (ueberlauf_) return nullptr;
     if (pumpMessages) {
         if (++octreeNachrichtenZaehler > 100) {
@@ -242,16 +263,6 @@ TOctreeKnoten* TOctree::Unterteile(double x0, double x1, double y0, double y1, d
     const bool zuKlein = s <= 2e-5;
     const int32_t grenze = tiefe_ > tiefe ? options->maxIntersections : -1;
     const double box[6] = {x0 - kEps, x1 + kEps, y0 - kEps, y1 + kEps, z0 - kEps, z1 + kEps};
-
-    // The triangles of this cell are among those of its parent, in the same order.
-    std::vector<Kandidat> eigene;
-    eigene.reserve(std::min<size_t>(eltern.size(), 1024));
-    for (const Kandidat& k : eltern) {
-        if (k.max[0] < box[0] || k.min[0] > box[1] || k.max[1] < box[2] || k.min[1] > box[3] ||
-            k.max[2] < box[4] || k.min[2] > box[5])
-            continue;
-        if (DreieckImQuader(*k.dreieck, box)) eigene.push_back(k);
-    }
 
     auto* zelle = new TOctreeKnoten;
     ++zellen_;
@@ -274,16 +285,37 @@ TOctreeKnoten* TOctree::Unterteile(double x0, double x1, double y0, double y1, d
         zelle->leaf = 1;
         zelle->erster = static_cast<uint32_t>(indizes_.size());
         zelle->anzahl = static_cast<uint32_t>(eigene.size());
-        for (const Kandidat& k : eigene)
-            indizes_.push_back(k.nummer);
+        for (uint32_t k : eigene)
+            indizes_.push_back(alle[k].nummer);
         return zelle;
     }
     zelle->leaf = 0;
+    // The children's lists in one pass over this cell's list: each child's triangles are among
+    // its parent's, in the same order.
+    double kinder[8][6];
+    std::vector<uint32_t> listen[8];
     for (int i = 0; i < 8; ++i) {
         const double ax0 = (i & 1) ? cx : x0, ax1 = (i & 1) ? x1 : cx;
         const double ay0 = (i & 2) ? y0 : cy, ay1 = (i & 2) ? cy : y1;
         const double az0 = (i & 4) ? z0 : cz, az1 = (i & 4) ? cz : z1;
-        zelle->children[i] = Unterteile(ax0, ax1, ay0, ay1, az0, az1, tiefe + 1, eigene);
+        const double kbox[6] = {ax0, ax1, ay0, ay1, az0, az1};
+        std::copy(kbox, kbox + 6, kinder[i]);
+    }
+    for (uint32_t k : eigene) {
+        const Kandidat& kand = alle[k];
+        for (int i = 0; i < 8; ++i) {
+            const double* b = kinder[i];
+            const double kbox[6] = {b[0] - kEps, b[1] + kEps, b[2] - kEps,
+                                    b[3] + kEps, b[4] - kEps, b[5] + kEps};
+            if (InZelle(kand, kbox)) listen[i].push_back(k);
+        }
+    }
+    std::vector<uint32_t>().swap(eigene);
+    for (int i = 0; i < 8; ++i) {
+        const double* b = kinder[i];
+        zelle->children[i] =
+            Unterteile(b[0], b[1], b[2], b[3], b[4], b[5], tiefe + 1, listen[i], alle);
+        std::vector<uint32_t>().swap(listen[i]);
     }
     return zelle;
 }

@@ -183,8 +183,11 @@ public:
 
 private:
     struct Kandidat;
+    // Builds the cell over its list eigene (indices of alle), which it empties.
     TOctreeKnoten* Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
-                              int16_t tiefe, const std::vector<Kandidat>& eltern);
+                              int16_t tiefe, std::vector<uint32_t>& eigene,
+                              const std::vector<Kandidat>& alle);
+    static int16_t InZelle(const Kandidat& k, const double box[6]);
 
     void NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo, const TVektor& hi);
     void BaueHierarchien(const std::vector<Kandidat>& alle);

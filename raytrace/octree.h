@@ -106,9 +106,9 @@ struct TOctreeStrahl {
     bool parallel[3];
 };
 
-// What a build may create at most (about 300 MB of cells, 128 MB of leaf lists). A tree that
-// would grow beyond either bound is built again one level shallower, so no scene or profile
-// can exhaust the memory.
+// What a build may create at most (about 600 MB of cells with the walk's stores, 128 MB of
+// leaf lists). A tree that would grow beyond either bound is built again one level shallower,
+// so no scene or profile can exhaust the memory.
 inline constexpr int32_t kMaxOctreeZellen = 2000000;
 inline constexpr size_t kMaxOctreeEintraege = 32u << 20;
 

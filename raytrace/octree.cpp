@@ -77,6 +77,14 @@ void TOctree::Aufbauen() {
     root = nullptr;
     eintraege_.clear();
     indizes_.clear();
+    innen_.clear();
+    blaetter_.clear();
+    innenBereich_.clear();
+    blattBereich_.clear();
+    blattTiefe_.clear();
+    nachbarn_.clear();
+    blattKnoten_.clear();
+    wurzel_ = kOctreeKein;
     zellen_ = 0;
 
     TKoerper* erster = scene->koerper;
@@ -148,12 +156,21 @@ void TOctree::Aufbauen() {
 
     NummeriereRaeumlich(alle, lo, hi);
 
+    // The root's list: the candidates that meet its box, in their order.
+    std::vector<uint32_t> wurzelListe;
+    {
+        const double box[6] = {lo.a - kEps, hi.a + kEps, lo.b - kEps,
+                               hi.b + kEps, lo.c - kEps, hi.c + kEps};
+        for (uint32_t i = 0; i < alle.size(); ++i)
+            if (InZelle(alle[i], box)) wurzelListe.push_back(i);
+    }
     octreeNachrichtenZaehler = 0;
     for (tiefe_ = options->maxOctDepth; tiefe_ >= 1; --tiefe_) {
         ueberlauf_ = false;
         zellen_ = 0;
         indizes_.clear();
-        root = Unterteile(lo.a, hi.a, lo.b, hi.b, lo.c, hi.c, 1, alle);
+        std::vector<uint32_t> liste = wurzelListe;
+        root = Unterteile(lo.a, hi.a, lo.b, hi.b, lo.c, hi.c, 1, liste, alle);
         if (!ueberlauf_ || tiefe_ == 1 || abortFlag) break;
         delete root;
         root = nullptr;
@@ -166,11 +183,13 @@ void TOctree::Aufbauen() {
         std::sort(alle.begin(), alle.end(),
                   [](const Kandidat& a, const Kandidat& b) { return a.nummer < b.nummer; });
         BaueHierarchien(alle);
-        for (int i = 0; i < 3; ++i) {
-            root->bereichMin[i] = -std::numeric_limits<double>::infinity();
-            root->bereichMax[i] = std::numeric_limits<double>::infinity();
-        }
-        SetzeBereiche(root);
+    }
+    if (root) {
+        const double unendlich = std::numeric_limits<double>::infinity();
+        wurzel_ =
+            Verflache(root, kOctreeKein,
+                      {{-unendlich, -unendlich, -unendlich}, {unendlich, unendlich, unendlich}}, 1);
+        VerbindeNachbarn();
     }
     smallestCell /= 2.0;
     scene->octree = this;
@@ -217,8 +236,20 @@ void TOctree::NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo
     eintraege_.swap(neu);
 }
 
+int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
+    if (k.max[0] < box[0] || k.min[0] > box[1] || k.max[1] < box[2] || k.min[1] > box[3] ||
+        k.max[2] < box[4] || k.min[2] > box[5])
+        return 0;
+    // Every corner inside: DreieckImQuader's answer without reading the corners.
+    if (k.min[0] >= box[0] && k.max[0] <= box[1] && k.min[1] >= box[2] && k.max[1] <= box[3] &&
+        k.min[2] >= box[4] && k.max[2] <= box[5])
+        return 1;
+    return DreieckImQuader(*k.dreieck, box);
+}
+
 TOctreeKnoten* TOctree::Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
-                                   int16_t tiefe, const std::vector<Kandidat>& eltern) {
+                                   int16_t tiefe, std::vector<uint32_t>& eigene,
+                                   const std::vector<Kandidat>& alle) {
     if (ueberlauf_) return nullptr;
     if (pumpMessages) {
         if (++octreeNachrichtenZaehler > 100) {
@@ -232,16 +263,6 @@ TOctreeKnoten* TOctree::Unterteile(double x0, double x1, double y0, double y1, d
     const bool zuKlein = s <= 2e-5;
     const int32_t grenze = tiefe_ > tiefe ? options->maxIntersections : -1;
     const double box[6] = {x0 - kEps, x1 + kEps, y0 - kEps, y1 + kEps, z0 - kEps, z1 + kEps};
-
-    // The triangles of this cell are among those of its parent, in the same order.
-    std::vector<Kandidat> eigene;
-    eigene.reserve(std::min<size_t>(eltern.size(), 1024));
-    for (const Kandidat& k : eltern) {
-        if (k.max[0] < box[0] || k.min[0] > box[1] || k.max[1] < box[2] || k.min[1] > box[3] ||
-            k.max[2] < box[4] || k.min[2] > box[5])
-            continue;
-        if (DreieckImQuader(*k.dreieck, box)) eigene.push_back(k);
-    }
 
     auto* zelle = new TOctreeKnoten;
     ++zellen_;
@@ -264,16 +285,37 @@ TOctreeKnoten* TOctree::Unterteile(double x0, double x1, double y0, double y1, d
         zelle->leaf = 1;
         zelle->erster = static_cast<uint32_t>(indizes_.size());
         zelle->anzahl = static_cast<uint32_t>(eigene.size());
-        for (const Kandidat& k : eigene)
-            indizes_.push_back(k.nummer);
+        for (uint32_t k : eigene)
+            indizes_.push_back(alle[k].nummer);
         return zelle;
     }
     zelle->leaf = 0;
+    // The children's lists in one pass over this cell's list: each child's triangles are among
+    // its parent's, in the same order.
+    double kinder[8][6];
+    std::vector<uint32_t> listen[8];
     for (int i = 0; i < 8; ++i) {
         const double ax0 = (i & 1) ? cx : x0, ax1 = (i & 1) ? x1 : cx;
         const double ay0 = (i & 2) ? y0 : cy, ay1 = (i & 2) ? cy : y1;
         const double az0 = (i & 4) ? z0 : cz, az1 = (i & 4) ? cz : z1;
-        zelle->children[i] = Unterteile(ax0, ax1, ay0, ay1, az0, az1, tiefe + 1, eigene);
+        const double kbox[6] = {ax0, ax1, ay0, ay1, az0, az1};
+        std::copy(kbox, kbox + 6, kinder[i]);
+    }
+    for (uint32_t k : eigene) {
+        const Kandidat& kand = alle[k];
+        for (int i = 0; i < 8; ++i) {
+            const double* b = kinder[i];
+            const double kbox[6] = {b[0] - kEps, b[1] + kEps, b[2] - kEps,
+                                    b[3] + kEps, b[4] - kEps, b[5] + kEps};
+            if (InZelle(kand, kbox)) listen[i].push_back(k);
+        }
+    }
+    std::vector<uint32_t>().swap(eigene);
+    for (int i = 0; i < 8; ++i) {
+        const double* b = kinder[i];
+        zelle->children[i] =
+            Unterteile(b[0], b[1], b[2], b[3], b[4], b[5], tiefe + 1, listen[i], alle);
+        std::vector<uint32_t>().swap(listen[i]);
     }
     return zelle;
 }
@@ -352,22 +394,99 @@ int16_t TOctree::DreieckImQuader(const TNetzDreieck& dreieck, const double box[6
     return 0;
 }
 
-void TOctree::SetzeBereiche(TOctreeKnoten* zelle) {
-    if (zelle->leaf) return;
+uint32_t TOctree::Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
+                            int16_t tiefe) {
+    if (!zelle) return kOctreeKein;
+    if (zelle->leaf) {
+        zelle->blatt = static_cast<uint32_t>(blaetter_.size());
+        TOctreeBlatt b;
+        const double box[6] = {zelle->xmin, zelle->xmax, zelle->ymin,
+                               zelle->ymax, zelle->zmin, zelle->zmax};
+        std::copy(box, box + 6, b.box);
+        b.erster = zelle->erster;
+        b.anzahl = zelle->anzahl;
+        b.bvh = zelle->bvh;
+        b.eltern = eltern;
+        blaetter_.push_back(b);
+        blattBereich_.push_back(bereich);
+        blattTiefe_.push_back(tiefe);
+        blattKnoten_.push_back(zelle);
+        return zelle->blatt | kOctreeBlatt;
+    }
+    const uint32_t index = static_cast<uint32_t>(innen_.size());
     const double c[3] = {zelle->centre.a, zelle->centre.b, zelle->centre.c};
+    innen_.push_back({{c[0], c[1], c[2]}, {}, eltern});
+    innenBereich_.push_back(bereich);
     for (int i = 0; i < 8; ++i) {
-        TOctreeKnoten* k = zelle->children[i];
-        if (!k) continue;
-        k->parent = zelle;
         // The lower half of an axis takes p <= centre, the upper p > centre; bit 0 chooses the
         // upper half in x, bits 1 and 2 the lower halves in y and z.
         const bool oben[3] = {(i & 1) != 0, (i & 2) == 0, (i & 4) == 0};
+        TOctreeBereich k;
         for (int a = 0; a < 3; ++a) {
-            k->bereichMin[a] = oben[a] ? c[a] : zelle->bereichMin[a];
-            k->bereichMax[a] = oben[a] ? zelle->bereichMax[a] : c[a];
+            k.min[a] = oben[a] ? c[a] : bereich.min[a];
+            k.max[a] = oben[a] ? bereich.max[a] : c[a];
         }
-        SetzeBereiche(k);
+        const uint32_t kind = Verflache(zelle->children[i], index, k, tiefe + 1);
+        innen_[index].kind[i] = kind;
     }
+    return index;
+}
+
+void TOctree::VerbindeNachbarn() {
+    nachbarn_.assign(blaetter_.size() * 6, kOctreeKein);
+    const double rb[6] = {root->xmin, root->xmax, root->ymin, root->ymax, root->zmin, root->zmax};
+    for (size_t b = 0; b < blaetter_.size(); ++b) {
+        const double* box = blaetter_[b].box;
+        for (int f = 0; f < 6; ++f) {
+            // The centre of the cell of the same size beyond the face.
+            const int a = f / 2;
+            double q[3];
+            for (int i = 0; i < 3; ++i)
+                q[i] = (box[2 * i] + box[2 * i + 1]) / 2.0;
+            const double groesse = box[2 * a + 1] - box[2 * a];
+            q[a] += (f % 2) ? groesse : -groesse;
+            if (q[0] < rb[0] || q[0] > rb[1] || q[1] < rb[2] || q[1] > rb[3] || q[2] < rb[4] ||
+                q[2] > rb[5])
+                continue;
+            uint32_t k = wurzel_;
+            for (int16_t t = 1; t < blattTiefe_[b] && k != kOctreeKein && !(k & kOctreeBlatt);
+                 ++t) {
+                const TOctreeInnen& n = innen_[k];
+                k = n.kind[(q[0] > n.centre[0] ? 1 : 0) | (q[1] <= n.centre[1] ? 2 : 0) |
+                           (q[2] <= n.centre[2] ? 4 : 0)];
+            }
+            nachbarn_[b * 6 + f] = k;
+        }
+    }
+}
+
+namespace {
+
+inline bool ImBereich(const TOctreeBereich& b, const double p[3]) {
+    return p[0] > b.min[0] && p[0] <= b.max[0] && p[1] > b.min[1] && p[1] <= b.max[1] &&
+           p[2] > b.min[2] && p[2] <= b.max[2];
+}
+
+} // namespace
+
+uint32_t TOctree::FindeBlatt(const double p[3]) const {
+    return FindeBlatt(wurzel_, p);
+}
+
+uint32_t TOctree::FindeBlatt(uint32_t k, const double p[3]) const {
+    while (k != kOctreeKein && !(k & kOctreeBlatt)) {
+        const TOctreeInnen& n = innen_[k];
+        const int i = (p[0] > n.centre[0] ? 1 : 0) | (p[1] <= n.centre[1] ? 2 : 0) |
+                      (p[2] <= n.centre[2] ? 4 : 0);
+        k = n.kind[i];
+    }
+    if (k == kOctreeKein) return kOctreeKein;
+    k &= ~kOctreeBlatt;
+    const double* b = blaetter_[k].box;
+    if (p[0] >= b[0] && p[0] <= b[1] && p[1] >= b[2] && p[1] <= b[3] && p[2] >= b[4] &&
+        p[2] <= b[5])
+        return k;
+    return kOctreeKein;
 }
 
 TOctreeKnoten* TOctree::FindeZelle(TOctreeKnoten* zelle, const TVektor& p) const {
@@ -383,16 +502,19 @@ TOctreeKnoten* TOctree::FindeZelle(TOctreeKnoten* zelle, const TVektor& p) const
     return nullptr;
 }
 
-TOctreeKnoten* TOctree::ErsteZelle(TOctreeKnoten* wurzel, TStrahl& strahl) const {
-    if (!wurzel) return nullptr;
+namespace {
+
+// Moves the ray's start to where it enters the box (xmin, xmax, ...), pushed 1e-5 inwards;
+// false when it starts outside and never enters.
+bool Eintritt(const double box[6], TStrahl& strahl) {
     TVektor& o = strahl.start;
     const TVektor& d = strahl.direction;
-    if (o.a >= wurzel->xmin && o.a <= wurzel->xmax && o.b >= wurzel->ymin && o.b <= wurzel->ymax &&
-        o.c >= wurzel->zmin && o.c <= wurzel->zmax)
-        return FindeZelle(wurzel, o);
+    if (o.a >= box[0] && o.a <= box[1] && o.b >= box[2] && o.b <= box[3] && o.c >= box[4] &&
+        o.c <= box[5])
+        return true;
 
-    const double lo[3] = {wurzel->xmin, wurzel->ymin, wurzel->zmin};
-    const double hi[3] = {wurzel->xmax, wurzel->ymax, wurzel->zmax};
+    const double lo[3] = {box[0], box[2], box[4]};
+    const double hi[3] = {box[1], box[3], box[5]};
     const double oo[3] = {o.a, o.b, o.c};
     const double dd[3] = {d.a, d.b, d.c};
     bool gefunden = false;
@@ -414,18 +536,40 @@ TOctreeKnoten* TOctree::ErsteZelle(TOctreeKnoten* wurzel, TStrahl& strahl) const
             }
         }
     }
-    if (!gefunden) return nullptr;
+    if (!gefunden) return false;
     o = o + d * best;
     o = o + d * kEps;
-    return FindeZelle(wurzel, o);
+    return true;
+}
+
+} // namespace
+
+TOctreeKnoten* TOctree::ErsteZelle(TOctreeKnoten* wurzel, TStrahl& strahl) const {
+    if (!wurzel) return nullptr;
+    const double box[6] = {wurzel->xmin, wurzel->xmax, wurzel->ymin,
+                           wurzel->ymax, wurzel->zmin, wurzel->zmax};
+    if (!Eintritt(box, strahl)) return nullptr;
+    return FindeZelle(wurzel, strahl.start);
+}
+
+uint32_t TOctree::ErstesBlatt(TStrahl& strahl) const {
+    if (!root) return kOctreeKein;
+    const double box[6] = {root->xmin, root->xmax, root->ymin, root->ymax, root->zmin, root->zmax};
+    if (!Eintritt(box, strahl)) return kOctreeKein;
+    const double p[3] = {strahl.start.a, strahl.start.b, strahl.start.c};
+    return FindeBlatt(p);
 }
 
 TOctreeKnoten* TOctree::NaechsteZelle(TOctreeKnoten* zelle, TStrahl& strahl) const {
-    if (!zelle) return nullptr;
+    if (!zelle || zelle->blatt >= blaetter_.size()) return nullptr;
+    const uint32_t n = NaechstesBlatt(zelle->blatt, strahl);
+    return n == kOctreeKein ? nullptr : blattKnoten_[n];
+}
+
+uint32_t TOctree::NaechstesBlatt(uint32_t blatt, TStrahl& strahl) const {
     TVektor& o = strahl.start;
     const TVektor& d = strahl.direction;
-    const double flaechen[6] = {zelle->xmin, zelle->xmax, zelle->ymin,
-                                zelle->ymax, zelle->zmin, zelle->zmax};
+    const double* flaechen = blaetter_[blatt].box;
     const double oo[3] = {o.a, o.b, o.c};
     const double dd[3] = {d.a, d.b, d.c};
     double t[6];
@@ -444,7 +588,7 @@ TOctreeKnoten* TOctree::NaechsteZelle(TOctreeKnoten* zelle, TStrahl& strahl) con
         if (!irgendeiner || t[f] < tmin) tmin = t[f];
         irgendeiner = true;
     }
-    if (!irgendeiner) return nullptr;
+    if (!irgendeiner) return kOctreeKein;
     o = o + d * tmin + d * kEps;
 
     // Pushed past every face crossed at tmin. At large coordinates the push can vanish in the
@@ -456,19 +600,30 @@ TOctreeKnoten* TOctree::NaechsteZelle(TOctreeKnoten* zelle, TStrahl& strahl) con
             if (!kandidat[f] || std::fabs(t[f] - tmin) > kEps) continue;
             p[f / 2] += (f % 2) ? schub : -schub;
         }
-        // The descent from the root passes the lowest cell above this one that holds the
-        // point: it starts there.
-        TOctreeKnoten* von = zelle;
-        while (von != root &&
-               !(von->parent && p[0] > von->bereichMin[0] && p[0] <= von->bereichMax[0] &&
-                 p[1] > von->bereichMin[1] && p[1] <= von->bereichMax[1] &&
-                 p[2] > von->bereichMin[2] && p[2] <= von->bereichMax[2]))
-            von = von->parent ? von->parent : root;
-        TOctreeKnoten* naechste = FindeZelle(von, TVektor(p[0], p[1], p[2]));
-        if (naechste != zelle) return naechste;
+        // The descent from the root passes every cell whose region holds the point, so it may
+        // start at one: mostly the cell beyond the first face crossed.
+        uint32_t von = kOctreeKein;
+        for (int f = 0; f < 6; ++f) {
+            if (!kandidat[f] || std::fabs(t[f] - tmin) > kEps) continue;
+            const uint32_t n = nachbarn_[blatt * 6 + f];
+            if (n != kOctreeKein && ImBereich(Bereich(n), p)) von = n;
+            break;
+        }
+        // Otherwise the lowest cell above this one whose region holds it.
+        if (von == kOctreeKein) {
+            if (ImBereich(blattBereich_[blatt], p)) {
+                von = blatt | kOctreeBlatt;
+            } else {
+                von = blaetter_[blatt].eltern;
+                while (von != wurzel_ && !ImBereich(innenBereich_[von], p))
+                    von = innen_[von].eltern;
+            }
+        }
+        const uint32_t naechstes = FindeBlatt(von, p);
+        if (naechstes != blatt) return naechstes;
         schub = schub > 0.0 ? schub * 2.0 : kEps;
     }
-    return nullptr;
+    return kOctreeKein;
 }
 
 // ---- Hierarchies over the triangles of large leaves ------------------------------------------
@@ -486,9 +641,7 @@ constexpr double kMaschinenEps = 1.1102230246251565e-16;
 
 // The state of one search in a leaf: the ray, prepared for the box tests, and the best hit.
 struct TBlattSuche {
-    const TStrahl* strahl;
-    double o[3], inv[3];
-    bool parallel[3];
+    const TOctreeStrahl* r;
     double t0, t1; // where the ray may meet a hit point inside the leaf's box
     // Nearest hit: its entry, ray parameter, point and place in the leaf's list.
     const TOctreeEintrag* bester = nullptr;
@@ -503,20 +656,9 @@ struct TBlattSuche {
 
 namespace {
 
-void BereiteVor(TBlattSuche& s, const TStrahl& strahl) {
-    s.strahl = &strahl;
-    const double o[3] = {strahl.start.a, strahl.start.b, strahl.start.c};
-    const double d[3] = {strahl.direction.a, strahl.direction.b, strahl.direction.c};
-    for (int i = 0; i < 3; ++i) {
-        s.o[i] = o[i];
-        s.parallel[i] = d[i] == 0.0;
-        s.inv[i] = s.parallel[i] ? 0.0 : 1.0 / d[i];
-    }
-}
-
 // The part [t0, t1] of the ray's interval inside the box; false when there is none.
 template <typename T>
-inline bool Quaderstrecke(const TBlattSuche& s, const T mn[3], const T mx[3], double& t0,
+inline bool Quaderstrecke(const TOctreeStrahl& s, const T mn[3], const T mx[3], double& t0,
                           double& t1) {
     for (int i = 0; i < 3; ++i) {
         if (s.parallel[i]) {
@@ -531,20 +673,22 @@ inline bool Quaderstrecke(const TBlattSuche& s, const T mn[3], const T mx[3], do
     return t0 <= t1;
 }
 
-inline bool ImQuader(const TOctreeKnoten& z, const TVektor& p) {
-    return p.a + kEps >= z.xmin && p.a - kEps <= z.xmax && p.b + kEps >= z.ymin &&
-           p.b - kEps <= z.ymax && p.c + kEps >= z.zmin && p.c - kEps <= z.zmax;
+inline bool ImQuader(const TOctreeBlatt& z, const TVektor& p) {
+    const double* b = z.box;
+    return p.a + kEps >= b[0] && p.a - kEps <= b[1] && p.b + kEps >= b[2] && p.b - kEps <= b[3] &&
+           p.c + kEps >= b[4] && p.c - kEps <= b[5];
 }
 
 // The ray's interval inside the leaf's box as widened for the hit points, with the rounding
 // allowance; false when the ray misses it.
-bool ZellStrecke(TBlattSuche& s, const TOctreeKnoten& z, double rand) {
+bool ZellStrecke(TBlattSuche& s, const TOctreeBlatt& z, double rand) {
     const double w = kEps + rand;
-    const double mn[3] = {z.xmin - w, z.ymin - w, z.zmin - w};
-    const double mx[3] = {z.xmax + w, z.ymax + w, z.zmax + w};
+    const double* b = z.box;
+    const double mn[3] = {b[0] - w, b[2] - w, b[4] - w};
+    const double mx[3] = {b[1] + w, b[3] + w, b[5] + w};
     s.t0 = 0.0;
     s.t1 = std::numeric_limits<double>::infinity();
-    return Quaderstrecke(s, mn, mx, s.t0, s.t1);
+    return Quaderstrecke(*s.r, mn, mx, s.t0, s.t1);
 }
 
 } // namespace
@@ -645,16 +789,16 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
 }
 
 template <bool kSchatten>
-void TOctree::DurchlaufeHierarchie(const TOctreeKnoten& zelle, const TStrahl& strahl,
+void TOctree::DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& strahl,
                                    TBlattSuche& s) const {
     uint32_t stapel[64];
     int oben = 0;
     stapel[oben++] = zelle.bvh;
-    const bool rueckwaerts[3] = {s.inv[0] < 0.0, s.inv[1] < 0.0, s.inv[2] < 0.0};
+    const bool rueckwaerts[3] = {s.r->inv[0] < 0.0, s.r->inv[1] < 0.0, s.r->inv[2] < 0.0};
     while (oben > 0) {
         const TBlattBvhKnoten& k = bvhKnoten_[stapel[--oben]];
         double t0 = s.t0, t1 = kSchatten ? s.t1 : (s.bester ? std::min(s.t1, s.t) : s.t1);
-        if (!Quaderstrecke(s, k.min, k.max, t0, t1)) continue;
+        if (!Quaderstrecke(*s.r, k.min, k.max, t0, t1)) continue;
         if (k.anzahl == 0) {
             // Nearer child last on the stack, so it is searched first.
             const uint32_t erstes = static_cast<uint32_t>(&k - bvhKnoten_.data()) + 1;
@@ -691,12 +835,38 @@ void TOctree::DurchlaufeHierarchie(const TOctreeKnoten& zelle, const TStrahl& st
     }
 }
 
+void TOctree::Vorbereiten(const TStrahl& strahl, TOctreeStrahl& r) {
+    const double o[3] = {strahl.start.a, strahl.start.b, strahl.start.c};
+    const double d[3] = {strahl.direction.a, strahl.direction.b, strahl.direction.c};
+    for (int i = 0; i < 3; ++i) {
+        r.o[i] = o[i];
+        r.parallel[i] = d[i] == 0.0;
+        r.inv[i] = r.parallel[i] ? 0.0 : 1.0 / d[i];
+    }
+}
+
 const TOctreeEintrag* TOctree::Treffer(const TOctreeKnoten& zelle, const TStrahl& strahl, double& t,
                                        TVektor& punkt) const {
+    if (zelle.blatt >= blaetter_.size()) return nullptr;
+    TOctreeStrahl r;
+    Vorbereiten(strahl, r);
+    return Treffer(blaetter_[zelle.blatt], strahl, r, t, punkt);
+}
+
+int16_t TOctree::Blockiert(const TOctreeKnoten& zelle, const TStrahl& strahl, double grenze) const {
+    if (zelle.blatt >= blaetter_.size()) return 0;
+    TOctreeStrahl r;
+    Vorbereiten(strahl, r);
+    return Blockiert(blaetter_[zelle.blatt], strahl, r, grenze);
+}
+
+const TOctreeEintrag* TOctree::Treffer(const TOctreeBlatt& zelle, const TStrahl& strahl,
+                                       const TOctreeStrahl& r, double& t, TVektor& punkt) const {
     TBlattSuche s;
+    s.r = &r;
     if (zelle.bvh == UINT32_MAX) {
         // The list in order; the first of equal distances stays.
-        const uint32_t* nummern = Eintraege(zelle);
+        const uint32_t* nummern = indizes_.data() + zelle.erster;
         for (uint32_t i = 0; i < zelle.anzahl; ++i) {
             const TOctreeEintrag& e = eintraege_[nummern[i]];
             double ti;
@@ -709,7 +879,6 @@ const TOctreeEintrag* TOctree::Treffer(const TOctreeKnoten& zelle, const TStrahl
             }
         }
     } else {
-        BereiteVor(s, strahl);
         if (!ZellStrecke(s, zelle, randAbsolut_)) return nullptr;
         DurchlaufeHierarchie<false>(zelle, strahl, s);
     }
@@ -720,11 +889,13 @@ const TOctreeEintrag* TOctree::Treffer(const TOctreeKnoten& zelle, const TStrahl
     return s.bester;
 }
 
-int16_t TOctree::Blockiert(const TOctreeKnoten& zelle, const TStrahl& strahl, double grenze) const {
+int16_t TOctree::Blockiert(const TOctreeBlatt& zelle, const TStrahl& strahl, const TOctreeStrahl& r,
+                           double grenze) const {
     TBlattSuche s;
+    s.r = &r;
     s.grenze = grenze;
     if (zelle.bvh == UINT32_MAX) {
-        const uint32_t* nummern = Eintraege(zelle);
+        const uint32_t* nummern = indizes_.data() + zelle.erster;
         for (uint32_t i = 0; i < zelle.anzahl; ++i) {
             const TOctreeEintrag& e = eintraege_[nummern[i]];
             double t;
@@ -735,7 +906,6 @@ int16_t TOctree::Blockiert(const TOctreeKnoten& zelle, const TStrahl& strahl, do
         }
         return s.fern ? 1 : 0;
     }
-    BereiteVor(s, strahl);
     if (!ZellStrecke(s, zelle, randAbsolut_)) return 0;
     // Hits nearer than the light first; then whether there is any hit at all.
     const double ende = s.t1;

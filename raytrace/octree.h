@@ -66,18 +66,49 @@ struct TOctreeKnoten {
     // The root of the leaf's hierarchy in the octree's node store, UINT32_MAX when the
     // leaf's list is tested as it stands.
     uint32_t bvh = UINT32_MAX;
+    // The leaf's place in the walk's leaf store.
+    uint32_t blatt = UINT32_MAX;
     TOctreeKnoten* children[8] = {};
-    // The cell above, and the points whose descent from the root passes this cell:
-    // bereichMin < p <= bereichMax on every axis (unbounded at the root's sides).
-    TOctreeKnoten* parent = nullptr;
-    double bereichMin[3] = {}, bereichMax[3] = {};
 
     ~TOctreeKnoten();
 };
 
-// What a build may create at most (about 300 MB of cells, 128 MB of leaf lists). A tree that
-// would grow beyond either bound is built again one level shallower, so no scene or profile
-// can exhaust the memory.
+inline constexpr uint32_t kOctreeBlatt = 0x80000000u;
+inline constexpr uint32_t kOctreeKein = UINT32_MAX;
+
+// An inner cell as the walk sees it: the centre, the children (an index of the inner store,
+// a leaf's index with kOctreeBlatt set, or kOctreeKein) and the cell above, one cache line.
+struct TOctreeInnen {
+    double centre[3];
+    uint32_t kind[8];
+    uint32_t eltern = kOctreeKein;
+};
+
+// The points whose descent from the root passes a cell: min < p <= max on every axis
+// (unbounded at the root's sides).
+struct TOctreeBereich {
+    double min[3], max[3];
+};
+
+// A leaf as the walk and the searches see it: the widened box (xmin, xmax, ymin, ymax, zmin,
+// zmax) and the leaf's list and hierarchy, one cache line.
+struct TOctreeBlatt {
+    double box[6];
+    uint32_t erster = 0;
+    uint32_t anzahl = 0;
+    uint32_t bvh = UINT32_MAX;
+    uint32_t eltern = kOctreeKein; // the inner cell above
+};
+
+// A ray prepared for the box tests of the leaf searches.
+struct TOctreeStrahl {
+    double o[3], inv[3];
+    bool parallel[3];
+};
+
+// What a build may create at most (about 600 MB of cells with the walk's stores, 128 MB of
+// leaf lists). A tree that would grow beyond either bound is built again one level shallower,
+// so no scene or profile can exhaust the memory.
 inline constexpr int32_t kMaxOctreeZellen = 2000000;
 inline constexpr size_t kMaxOctreeEintraege = 32u << 20;
 
@@ -99,6 +130,16 @@ public:
     // The leaf below the cell that holds the point, or nullptr.
     TOctreeKnoten* FindeZelle(TOctreeKnoten* zelle, const TVektor& p) const;
 
+    // The same walk over the compact stores: leaf indices, kOctreeKein at the end.
+    uint32_t ErstesBlatt(TStrahl& strahl) const;
+    uint32_t NaechstesBlatt(uint32_t blatt, TStrahl& strahl) const;
+    // The leaf the descent from the root finds for the point, or kOctreeKein.
+    uint32_t FindeBlatt(const double p[3]) const;
+    // The same from a cell (inner index or leaf with kOctreeBlatt) whose region holds the point.
+    uint32_t FindeBlatt(uint32_t von, const double p[3]) const;
+    const TOctreeBlatt& Blatt(uint32_t blatt) const { return blaetter_[blatt]; }
+    static void Vorbereiten(const TStrahl& strahl, TOctreeStrahl& vorbereitet);
+
     // The nearest hit of the ray among the leaf's triangles whose hit point lies in the leaf's
     // box widened by 1e-5: the entry, its ray parameter and point, or nullptr. The same hit as
     // testing the leaf's list in order, the first of equal distances winning.
@@ -107,6 +148,12 @@ public:
     // For shadow rays: 2 when the leaf has such a hit nearer than grenze, 1 when it has hits
     // but none nearer, 0 when it has none.
     int16_t Blockiert(const TOctreeKnoten& zelle, const TStrahl& strahl, double grenze) const;
+    // Both for a leaf of the compact store and a ray prepared by Vorbereiten.
+    const TOctreeEintrag* Treffer(const TOctreeBlatt& blatt, const TStrahl& strahl,
+                                  const TOctreeStrahl& vorbereitet, double& t,
+                                  TVektor& punkt) const;
+    int16_t Blockiert(const TOctreeBlatt& blatt, const TStrahl& strahl,
+                      const TOctreeStrahl& vorbereitet, double grenze) const;
 
     TOctreeKnoten* Wurzel() const { return root; }
     // The triangle numbers of a leaf, in the order in which they were found.
@@ -136,15 +183,24 @@ public:
 
 private:
     struct Kandidat;
+    // Builds the cell over its list eigene (indices of alle), which it empties.
     TOctreeKnoten* Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
-                              int16_t tiefe, const std::vector<Kandidat>& eltern);
+                              int16_t tiefe, std::vector<uint32_t>& eigene,
+                              const std::vector<Kandidat>& alle);
+    static int16_t InZelle(const Kandidat& k, const double box[6]);
 
     void NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo, const TVektor& hi);
     void BaueHierarchien(const std::vector<Kandidat>& alle);
-    static void SetzeBereiche(TOctreeKnoten* zelle);
+    uint32_t Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
+                       int16_t tiefe);
+    void VerbindeNachbarn();
+    const TOctreeBereich& Bereich(uint32_t knoten) const {
+        return (knoten & kOctreeBlatt) ? blattBereich_[knoten & ~kOctreeBlatt]
+                                       : innenBereich_[knoten];
+    }
     uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle);
     template <bool kSchatten>
-    void DurchlaufeHierarchie(const TOctreeKnoten& zelle, const TStrahl& strahl,
+    void DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& strahl,
                               struct TBlattSuche& suche) const;
 
     std::vector<TOctreeEintrag> eintraege_; // one per triangle of the scene
@@ -154,6 +210,15 @@ private:
     double randAbsolut_ = 0.0;
     double randSkala_ = 0.0;
     std::vector<uint32_t> indizes_; // the leaves' lists
+    std::vector<TOctreeInnen> innen_;
+    std::vector<TOctreeBlatt> blaetter_;
+    std::vector<TOctreeBereich> innenBereich_, blattBereich_;
+    std::vector<int16_t> blattTiefe_;
+    // Per leaf and face (xmin, xmax, ymin, ...): the cell beyond the face at the leaf's depth
+    // or the leaf there above it, kOctreeKein outside the root.
+    std::vector<uint32_t> nachbarn_;
+    std::vector<TOctreeKnoten*> blattKnoten_; // the cell of each leaf
+    uint32_t wurzel_ = kOctreeKein;
     int32_t zellen_ = 0;
     int16_t tiefe_ = 0;
     bool ueberlauf_ = false;

@@ -253,4 +253,136 @@ TEST(OctreeEintragTest, SameResultAsTheRayTriangleTest) {
     szene.octree = nullptr;
 }
 
+// A scene of small and large random triangles, many crossing cell boundaries.
+void ZufallsDreiecke(TSzene& szene, unsigned saat) {
+    crt_srand(saat);
+    auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };
+    auto* k = new TNetzKoerper;
+    TNetz* n = NeuesNetz(k);
+    for (int i = 0; i < 300; ++i) {
+        const double g = i % 10 == 0 ? 3.0 : 0.4;
+        const TVektor a(z(4), z(4), z(4));
+        n->AddDreieck(a, a + TVektor(z(g), z(g), z(g)), a + TVektor(z(g), z(g), z(g)), 0);
+    }
+    // The box from -8 to 8, so that cell faces lie at exact binary fractions.
+    n->AddDreieck({-8, -8, -8}, {8, 8, 8}, {-8, 8, -8}, 0);
+    szene.AddKoerper(k);
+    k->InitRender();
+}
+
+// Each leaf's list is the root's list filtered by the overlap test with every cell on the way
+// down, in the root's order.
+void PruefeListen(const TOctree& o, const TOctreeKnoten* zelle,
+                  const std::vector<uint32_t>& liste) {
+    if (!zelle) return;
+    const double box[6] = {zelle->xmin, zelle->xmax, zelle->ymin,
+                           zelle->ymax, zelle->zmin, zelle->zmax};
+    std::vector<uint32_t> eigene;
+    for (uint32_t n : liste)
+        if (TOctree::DreieckImQuader(*o.Eintrag(n).dreieck, box)) eigene.push_back(n);
+    if (!zelle->leaf) {
+        for (const TOctreeKnoten* k : zelle->children)
+            PruefeListen(o, k, eigene);
+        return;
+    }
+    const std::vector<uint32_t> blatt(o.Eintraege(*zelle), o.Eintraege(*zelle) + zelle->anzahl);
+    EXPECT_EQ(blatt, eigene);
+}
+
+TEST(OctreeAufbauTest, LeafListsAreTheParentsListsFilteredInOrder) {
+    TSzene szene;
+    ZufallsDreiecke(szene, 11);
+    TRenderOptionen eins;
+    eins.SetMaxOctDepth(1);
+    TOctree flach(&szene, &eins, 0);
+    flach.Aufbauen();
+    ASSERT_NE(flach.Wurzel(), nullptr);
+    const std::vector<uint32_t> alle(flach.Eintraege(*flach.Wurzel()),
+                                     flach.Eintraege(*flach.Wurzel()) + flach.Wurzel()->anzahl);
+    ASSERT_EQ(alle.size(), 301u);
+    for (int tiefe : {3, 6}) {
+        TRenderOptionen optionen;
+        optionen.SetMaxOctDepth(static_cast<int16_t>(tiefe));
+        optionen.SetMaxIntersections(2);
+        TOctree o(&szene, &optionen, 0);
+        o.Aufbauen();
+        ASSERT_GT(o.AnzahlZellen(), 8);
+        PruefeListen(o, o.Wurzel(), alle);
+    }
+    szene.octree = nullptr;
+}
+
+// The walk's step as plainly stated: leave through the nearest face, push past it and look
+// the cell up from the root.
+TOctreeKnoten* SchrittVonDerWurzel(const TOctree& o, TOctreeKnoten* zelle, TStrahl& strahl) {
+    TVektor& p = strahl.start;
+    const TVektor& d = strahl.direction;
+    const double f[6] = {zelle->xmin, zelle->xmax, zelle->ymin,
+                         zelle->ymax, zelle->zmin, zelle->zmax};
+    const double oo[3] = {p.a, p.b, p.c}, dd[3] = {d.a, d.b, d.c};
+    double t[6];
+    bool kand[6] = {};
+    double tmin = 1e300;
+    for (int i = 0; i < 6; ++i) {
+        const int a = i / 2;
+        if (!(std::fabs(dd[a]) > 1e-5)) continue;
+        const double abstand = f[i] - oo[a];
+        if (!(abstand > 0.0 ? dd[a] > 0.0 : abstand < 0.0 && dd[a] < 0.0)) continue;
+        t[i] = abstand / dd[a];
+        if (!(t[i] > 1e-5)) continue;
+        kand[i] = true;
+        tmin = std::min(tmin, t[i]);
+    }
+    if (tmin == 1e300) return nullptr;
+    p = p + d * tmin + d * 1e-5;
+    double schub = o.KleinsteZelle();
+    for (int versuch = 0; versuch < 64; ++versuch) {
+        double q[3] = {p.a, p.b, p.c};
+        for (int i = 0; i < 6; ++i)
+            if (kand[i] && std::fabs(t[i] - tmin) <= 1e-5) q[i / 2] += (i % 2) ? schub : -schub;
+        TOctreeKnoten* n = o.FindeZelle(o.Wurzel(), TVektor(q[0], q[1], q[2]));
+        if (n != zelle) return n;
+        schub = schub > 0.0 ? schub * 2.0 : 1e-5;
+    }
+    return nullptr;
+}
+
+TEST(OctreeAufbauTest, WalkFindsTheCellsOfTheDescentFromTheRoot) {
+    TSzene szene;
+    ZufallsDreiecke(szene, 5);
+    TRenderOptionen optionen;
+    optionen.SetMaxOctDepth(7);
+    optionen.SetMaxIntersections(1);
+    TOctree o(&szene, &optionen, 0);
+    o.Aufbauen();
+    crt_srand(9);
+    auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };
+    int schritte = 0;
+    for (int r = 0; r < 400; ++r) {
+        TStrahl s;
+        s.start = TVektor(z(12), z(12), z(12));
+        s.direction = TVektor(z(1), z(1), z(1));
+        if (r % 2) {
+            // Along cell faces, through edges and corners of cells.
+            const double u = -8.0 + (r % 64) * 0.25;
+            const TVektor starts[3] = {{-12, -12 + u, 0.5}, {-12, -12, -12 + u}, {u, -12, -12}};
+            const TVektor richtungen[3] = {{1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
+            s.start = starts[r % 3];
+            s.direction = richtungen[r % 3];
+        }
+        TStrahl a = s, b = s;
+        TOctreeKnoten* za = o.ErsteZelle(o.Wurzel(), a);
+        TOctreeKnoten* zb = o.ErsteZelle(o.Wurzel(), b);
+        while (za && schritte < 1000000) {
+            ASSERT_EQ(za, zb);
+            za = o.NaechsteZelle(za, a);
+            zb = SchrittVonDerWurzel(o, zb, b);
+            ++schritte;
+        }
+        EXPECT_EQ(zb, nullptr);
+    }
+    EXPECT_GT(schritte, 2000);
+    szene.octree = nullptr;
+}
+
 } // namespace

@@ -73,11 +73,18 @@ void TRaytracer::NaechsterTreffer(const TStrahl& strahl, TTreffer& treffer, TKoe
     TOctree* octree = scene->octree;
     if (octree && octree->root) {
         TStrahl kopie = strahl;
-        TOctreeKnoten* zelle = octree->ErsteZelle(octree->root, kopie);
-        for (int schritt = 0; zelle && schritt < kMaxZellschritte; ++schritt) {
+        TOctreeStrahl vorbereitet;
+        TOctree::Vorbereiten(strahl, vorbereitet);
+        uint32_t blatt = octree->ErstesBlatt(kopie);
+        for (int schritt = 0; blatt != kOctreeKein && schritt < kMaxZellschritte; ++schritt) {
             double t = 0.0;
             TVektor punkt;
-            if (const TOctreeEintrag* e = octree->Treffer(*zelle, strahl, t, punkt)) {
+            const TOctreeBlatt& zelle = octree->Blatt(blatt);
+            if (zelle.anzahl == 0) {
+                blatt = octree->NaechstesBlatt(blatt, kopie);
+                continue;
+            }
+            if (const TOctreeEintrag* e = octree->Treffer(zelle, strahl, vorbereitet, t, punkt)) {
                 // The caller's record with the distance and point of the nearest hit.
                 treffer.distance = t;
                 treffer.point = punkt;
@@ -88,7 +95,7 @@ void TRaytracer::NaechsterTreffer(const TStrahl& strahl, TTreffer& treffer, TKoe
                 gefunden = true;
                 break;
             }
-            zelle = octree->NaechsteZelle(zelle, kopie);
+            blatt = octree->NaechstesBlatt(blatt, kopie);
         }
     }
     objekt = gefunden ? treffer.body : static_cast<TKoerper*>(&scene->welt);
@@ -99,10 +106,16 @@ bool TRaytracer::Beschattet(const TStrahl& schatten, double abstand) {
     if (!octree || !octree->root) return false;
     // Blocked when the first cell with a hit has one nearer than the light.
     TStrahl kopie = schatten;
-    TOctreeKnoten* zelle = octree->ErsteZelle(octree->root, kopie);
-    for (int schritt = 0; zelle && schritt < kMaxZellschritte; ++schritt) {
-        if (const int16_t b = octree->Blockiert(*zelle, schatten, abstand)) return b == 2;
-        zelle = octree->NaechsteZelle(zelle, kopie);
+    TOctreeStrahl vorbereitet;
+    TOctree::Vorbereiten(schatten, vorbereitet);
+    uint32_t blatt = octree->ErstesBlatt(kopie);
+    for (int schritt = 0; blatt != kOctreeKein && schritt < kMaxZellschritte; ++schritt) {
+        const TOctreeBlatt& zelle = octree->Blatt(blatt);
+        if (zelle.anzahl != 0) {
+            if (const int16_t b = octree->Blockiert(zelle, schatten, vorbereitet, abstand))
+                return b == 2;
+        }
+        blatt = octree->NaechstesBlatt(blatt, kopie);
     }
     return false;
 }

@@ -13,6 +13,7 @@
 #include "shell/editor_application.h"
 #include "shell/haupt_window.h"
 #include "shell/programm.h"
+#include "shell/shell_test_fixture.h"
 
 namespace generators_test {
 
@@ -30,44 +31,19 @@ public:
     std::vector<std::pair<UINT, LPARAM>> empfangen;
 };
 
-class RahmenDialogTest : public platform::testing::WindowTest {
+class RahmenDialogTest : public shell_test::RahmenTestBasis {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        app = std::make_unique<TEditorApplication>(kProgrammName, rc::GetProgramInstance(), 0, "",
-                                                   SW_SHOWNORMAL);
-        app->InitMainWindow();
-        rahmen = hauptFenster;
-        rahmen->Attr.X = 0;
-        rahmen->Attr.Y = 0;
-        rahmen->Attr.W = 800;
-        rahmen->Attr.H = 600;
-        ASSERT_NE(app->MakeWindow(rahmen), nullptr);
-        rahmen->Show(SW_SHOW);
+        StarteRahmen(800, 600);
         lauscher = new TLauscher(rahmen);
         ASSERT_NE(app->MakeWindow(lauscher), nullptr);
         rahmen->Szene = new TSzene(app.get());
         szene = rahmen->Szene;
         platform::testing::pump();
     }
-    void TearDown() override {
-        platform::clearModalHandlers();
-        app.reset();
-        WindowTest::TearDown();
-    }
-
     // Answers the next message boxes with Ok and keeps their texts.
-    void merkeMeldungen() {
-        platform::testing::onDialog(
-            "MELDUNG1",
-            [this](HWND d) {
-                char text[512] = "";
-                GetDlgItemText(d, 101, text, sizeof text);
-                meldungen.push_back(text);
-                EndDialog(d, IDOK);
-            },
-            true);
-    }
+    void merkeMeldungen() { beantworteMeldungen(IDOK); }
 
     // When TESSARUND_SCREENSHOT_DIR is set and the tests run on an X server, the whole screen
     // into name.png there.
@@ -80,11 +56,8 @@ protected:
         if (std::system(befehl.c_str()) != 0) ADD_FAILURE() << befehl;
     }
 
-    std::unique_ptr<TEditorApplication> app;
-    THauptWindow* rahmen = nullptr;
     TLauscher* lauscher = nullptr;
     TSzene* szene = nullptr;
-    std::vector<std::string> meldungen;
 };
 
 inline std::string itemText(HWND dialog, int id) {

@@ -52,49 +52,33 @@ public:
 
 // Its response table is defined in haupt_window_test.cpp.
 
-class ShellTest : public platform::testing::WindowTest {
+// The editor's application with its frame made and shown; what every frame test needs.
+class RahmenTestBasis : public platform::testing::WindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        rahmenDienste = TRahmenDienste{};
-        gemachte().clear();
+    // Makes the application and shows its frame at (0, 0) with the given size.
+    void StarteRahmen(int breite, int hoehe) {
         app = std::make_unique<TEditorApplication>(kProgrammName, rc::GetProgramInstance(), 0, "",
                                                    SW_SHOWNORMAL);
         app->InitMainWindow();
         rahmen = hauptFenster;
         rahmen->Attr.X = 0;
         rahmen->Attr.Y = 0;
-        rahmen->Attr.W = 640;
-        rahmen->Attr.H = 480;
+        rahmen->Attr.W = breite;
+        rahmen->Attr.H = hoehe;
         ASSERT_NE(app->MakeWindow(rahmen), nullptr);
         rahmen->Show(SW_SHOW);
-        platform::testing::pump();
     }
     void TearDown() override {
         platform::clearModalHandlers();
         app.reset();
-        rahmenDienste = TRahmenDienste{};
         WindowTest::TearDown();
-    }
-
-    // Scene windows of the frame are probe views from now on.
-    static void mitSzenenfenstern() {
-        rahmenDienste.szenenFenster = [](THauptWindow* r, TSzene*) -> TWindowsObject* {
-            auto* p = new TProbeAnsicht(r);
-            gemachte().push_back(p);
-            return p;
-        };
-    }
-    static std::vector<TProbeAnsicht*>& gemachte() {
-        static std::vector<TProbeAnsicht*> liste;
-        return liste;
     }
     // Answers every message box of the dialog kit with antwort and keeps its text.
     void beantworteMeldungen(int antwort) {
         platform::testing::onDialog(
             "MELDUNG1",
             [this, antwort](HWND d) {
-                char text[256] = "";
+                char text[512] = "";
                 GetDlgItemText(d, 101, text, sizeof text);
                 meldungen.push_back(text);
                 EndDialog(d, antwort);
@@ -109,6 +93,34 @@ protected:
     std::unique_ptr<TEditorApplication> app;
     THauptWindow* rahmen = nullptr;
     std::vector<std::string> meldungen;
+};
+
+class ShellTest : public RahmenTestBasis {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        rahmenDienste = TRahmenDienste{};
+        gemachte().clear();
+        StarteRahmen(640, 480);
+        platform::testing::pump();
+    }
+    void TearDown() override {
+        RahmenTestBasis::TearDown();
+        rahmenDienste = TRahmenDienste{};
+    }
+
+    // Scene windows of the frame are probe views from now on.
+    static void mitSzenenfenstern() {
+        rahmenDienste.szenenFenster = [](THauptWindow* r, TSzene*) -> TWindowsObject* {
+            auto* p = new TProbeAnsicht(r);
+            gemachte().push_back(p);
+            return p;
+        };
+    }
+    static std::vector<TProbeAnsicht*>& gemachte() {
+        static std::vector<TProbeAnsicht*> liste;
+        return liste;
+    }
 };
 
 } // namespace shell_test

@@ -15,6 +15,7 @@
 #include "shell/editor_application.h"
 #include "shell/haupt_window.h"
 #include "shell/programm.h"
+#include "shell/shell_test_fixture.h"
 #include "views/dienste.h"
 #include "views/markierung.h"
 #include "views/selektion.h"
@@ -23,22 +24,13 @@
 
 namespace views_test {
 
-class ViewsTest : public platform::testing::WindowTest {
+class ViewsTest : public shell_test::RahmenTestBasis {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         rahmenDienste = TRahmenDienste{};
         ViewsDiensteAnmelden();
-        app = std::make_unique<TEditorApplication>(kProgrammName, rc::GetProgramInstance(), 0, "",
-                                                   SW_SHOWNORMAL);
-        app->InitMainWindow();
-        rahmen = hauptFenster;
-        rahmen->Attr.X = 0;
-        rahmen->Attr.Y = 0;
-        rahmen->Attr.W = 900;
-        rahmen->Attr.H = 700;
-        ASSERT_NE(app->MakeWindow(rahmen), nullptr);
-        rahmen->Show(SW_SHOW);
+        StarteRahmen(900, 700);
         platform::testing::pump();
         if (einstellungen) einstellungen->Markierungsweise = CM_MARKIERUNG_STANDARD;
         Zwischenablage().Clear();
@@ -106,26 +98,6 @@ protected:
             },
             immer);
     }
-    // Answers every message box of the dialog kit with antwort and keeps its text.
-    void beantworteMeldungen(int antwort) {
-        platform::testing::onDialog(
-            "MELDUNG1",
-            [this, antwort](HWND d) {
-                char text[256] = "";
-                GetDlgItemText(d, 101, text, sizeof text);
-                meldungen.push_back(text);
-                EndDialog(d, antwort);
-            },
-            true);
-    }
-    bool menuGrau(UINT befehl) const {
-        UINT zustand = GetMenuState(GetMenu(rahmen->HWindow), befehl, MF_BYCOMMAND);
-        return zustand != static_cast<UINT>(-1) && (zustand & MF_GRAYED);
-    }
-
-    std::unique_ptr<TEditorApplication> app;
-    THauptWindow* rahmen = nullptr;
-    std::vector<std::string> meldungen;
 };
 
 } // namespace views_test

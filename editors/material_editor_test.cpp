@@ -90,7 +90,9 @@ TEST_F(MaterialEditorTest, EachChannelEditedRoundTripsThroughTheSceneFile) {
         EXPECT_EQ(g.schattierung, i == 6 ? 1 : 2) << "shading radios are locked on Texturing";
         // The channels not edited come back as they were.
         for (int j = 0; j < 7; ++j)
-            if (j != i + 1) EXPECT_DOUBLE_EQ(g.kanal[j].farbe.a, vorher.kanal[j].farbe.a);
+            if (j != i + 1) {
+                EXPECT_DOUBLE_EQ(g.kanal[j].farbe.a, vorher.kanal[j].farbe.a);
+            }
     }
 }
 

@@ -280,14 +280,6 @@ void Sortiere(std::vector<TSchnittTeil*>& folge) {
         folge[k++] = zweite[j++];
 }
 
-void FreigebenListe(TSchnittTeil* liste) {
-    while (liste) {
-        TSchnittTeil* n = liste->Naechster();
-        delete liste;
-        liste = n;
-    }
-}
-
 // Weld, face normals, triangles ascending by smallest x.
 void Vorbereiten(TNetzKoerper& k) {
     k.Verschmelze();

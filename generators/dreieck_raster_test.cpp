@@ -34,8 +34,9 @@ TEST(DreieckRasterTest, QueriesFindEveryOverlappingBoxInOrder) {
         EXPECT_TRUE(std::is_sorted(treffer.begin(), treffer.end()));
         EXPECT_EQ(std::adjacent_find(treffer.begin(), treffer.end()), treffer.end());
         for (int i = 0; i < static_cast<int>(boxen.size()); ++i)
-            if (Ueberlappen(frage, boxen[static_cast<size_t>(i)], 0.01))
+            if (Ueberlappen(frage, boxen[static_cast<size_t>(i)], 0.01)) {
                 EXPECT_TRUE(std::binary_search(treffer.begin(), treffer.end(), i)) << i;
+            }
     }
     TDreieckRaster leer({});
     leer.Suche(boxen[0], 0.01, treffer);

@@ -71,7 +71,9 @@ TEST(OrientierungTest, RepairsFlippedFacesOfClosedBodies) {
             EXPECT_EQ(fragen, 1);
             EXPECT_TRUE(KantenPaarig(*k));
             EXPECT_NEAR(MissVolumen(*k).z, soll, 1e-9);
-            if (f.volumen > 0) EXPECT_NEAR(soll, f.volumen, 1e-9);
+            if (f.volumen > 0) {
+                EXPECT_NEAR(soll, f.volumen, 1e-9);
+            }
             EXPECT_TRUE(NormalenPassen(*k));
         }
     }

@@ -198,8 +198,9 @@ TEST_F(LichtDialogTest, BadFieldsKeepTheDialogOnTheLightAndNamesAreCheckedAgains
         } else {
             EXPECT_EQ(eingabeFehler, !fall.angenommen) << fall.text;
         }
-        if (!fall.angenommen)
+        if (!fall.angenommen) {
             EXPECT_EQ(std::string(szene->lichter->Naechster()->GetName()), alterName);
+        }
         szene->lichter->Naechster()->SetName("Lichtquelle 2");
     }
 }

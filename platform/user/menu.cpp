@@ -569,9 +569,10 @@ private:
     HWND maximized_ = 0;
 };
 
-bool HotBarFilter::eventFilter(QObject*, QEvent* event) {
+bool HotBarFilter::eventFilter(QObject* object, QEvent* event) {
     if (!bar_ || bar_->highlighted() < 0) return false;
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress ||
+        (event->type() == QEvent::WindowDeactivate && object == bar_->window())) {
         bar_->highlight(-1); // the click goes on where it lands
         return false;
     }
@@ -701,7 +702,10 @@ void openSystemMenu(HWND hwnd) {
         QObject::connect(a, &QAction::triggered, q,
                          [hwnd, id] { PostMessage(hwnd, WM_SYSCOMMAND, id, 0); });
     }
-    q->popup(host->mapToGlobal(QPoint(0, 0)));
+    // Below the caption the window draws itself, else at the top-left of what it shows.
+    QRect caption = core::nonClientLayout(hwnd).caption;
+    q->popup(
+        host->mapToGlobal(caption.isEmpty() ? QPoint(0, 0) : caption.bottomLeft() + QPoint(0, 1)));
     for (QAction* a : q->actions())
         if (a->isEnabled() && !a->isSeparator()) {
             q->setActiveAction(a);

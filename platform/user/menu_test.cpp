@@ -181,12 +181,33 @@ void mouseAt(QWidget* to, QEvent::Type type, QPoint global) {
     QApplication::sendEvent(to, &e);
 }
 
+// A focused window with the test menu as its bar.
+struct BarWindow {
+    BarWindow() {
+        SetMenu(hwnd, menu);
+        SetFocus(hwnd);
+        bar = menuBarWidget(hwnd);
+    }
+    ~BarWindow() {
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    }
+    HWND hwnd = makeParent();
+    HMENU menu = loadTestMenu();
+    QWidget* bar = nullptr;
+};
+
+// Alt pressed and released with no key between.
+void loneAlt() {
+    platform::core::keyInput(0, VK_MENU, true, 0);
+    platform::core::keyInput(0, VK_MENU, false, 0);
+    pump();
+}
+
 TEST(MenuTest, KeysAndTheMouseMoveBetweenTheTitlesOfAnOpenMenu) {
-    HWND w = makeParent();
-    HMENU m = loadTestMenu();
-    ASSERT_TRUE(SetMenu(w, m));
-    SetFocus(w);
-    QWidget* bar = menuBarWidget(w);
+    BarWindow window;
+    HWND w = window.hwnd;
+    HMENU m = window.menu;
+    QWidget* bar = window.bar;
     ASSERT_NE(bar, nullptr);
     // Alt+D opens "Datei" with its first item highlighted: Return chooses it.
     notes().clear();
@@ -243,11 +264,10 @@ bool titleHighlighted(QWidget* bar, int x) {
 }
 
 TEST(MenuTest, EscapeStepsBackToTheTitleAndALoneAltHighlightsTheBar) {
-    HWND w = makeParent();
-    HMENU m = loadTestMenu();
-    ASSERT_TRUE(SetMenu(w, m));
-    SetFocus(w);
-    QWidget* bar = menuBarWidget(w);
+    BarWindow window;
+    HWND w = window.hwnd;
+    HMENU m = window.menu;
+    QWidget* bar = window.bar;
     ASSERT_NE(bar, nullptr);
     QWidget* host = platform::core::widgetOf(w);
     const int first = 5, second = QFontMetrics(bar->font()).horizontalAdvance("Datei") + 16 + 5;
@@ -279,9 +299,7 @@ TEST(MenuTest, EscapeStepsBackToTheTitleAndALoneAltHighlightsTheBar) {
 
     // A lone Alt highlights the first title; Left goes round to the last, Right back, Return
     // opens "Datei" whose highlighted first item Return chooses.
-    platform::core::keyInput(0, VK_MENU, true, 0);
-    platform::core::keyInput(0, VK_MENU, false, 0);
-    pump();
+    loneAlt();
     EXPECT_TRUE(titleHighlighted(bar, first));
     sendKey(host, Qt::Key_Left);
     EXPECT_FALSE(titleHighlighted(bar, first));
@@ -306,9 +324,7 @@ TEST(MenuTest, EscapeStepsBackToTheTitleAndALoneAltHighlightsTheBar) {
     pump();
     EXPECT_FALSE(titleHighlighted(bar, first));
     for (bool expected : {true, false}) {
-        platform::core::keyInput(0, VK_MENU, true, 0);
-        platform::core::keyInput(0, VK_MENU, false, 0);
-        pump();
+        loneAlt();
         EXPECT_EQ(titleHighlighted(bar, first), expected);
     }
     DestroyWindow(w);

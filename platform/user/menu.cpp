@@ -787,6 +787,9 @@ void installMenuHooks() {
                 msg.message == WM_SYSKEYDOWN && msg.wParam == VK_MENU && !(msg.lParam & (1L << 30));
             return;
         }
+        for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_NCLBUTTONDOWN,
+                           WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN})
+            if (msg.message == press) altAlone = false; // Alt held for a click
         if ((msg.message == WM_SYSKEYUP || msg.message == WM_KEYUP) && msg.wParam == VK_MENU &&
             altAlone) {
             altAlone = false;

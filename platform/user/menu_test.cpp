@@ -316,13 +316,21 @@ TEST(MenuTest, EscapeStepsBackToTheTitleAndALoneAltHighlightsTheBar) {
     EXPECT_EQ(notesOf(WM_COMMAND)[0].wParam, static_cast<WPARAM>(CM_NEU));
     EXPECT_FALSE(titleHighlighted(bar, first));
 
-    // Alt with another key between is no lone Alt; a lone Alt twice leaves the bar again.
+    // Alt with another key or a click between is no lone Alt; a lone Alt twice leaves the bar
+    // again.
     platform::core::keyInput(0, VK_MENU, true, 0);
     platform::core::keyInput(0, VK_SHIFT, true, 0);
     platform::core::keyInput(0, VK_SHIFT, false, 0);
     platform::core::keyInput(0, VK_MENU, false, 0);
     pump();
     EXPECT_FALSE(titleHighlighted(bar, first));
+    platform::core::keyInput(0, VK_MENU, true, 0);
+    platform::core::mouseInput(w, POINT{50, 50}, MK_LBUTTON, true,
+                               platform::core::MouseButton::Left);
+    platform::core::mouseInput(w, POINT{50, 50}, 0, false, platform::core::MouseButton::Left);
+    platform::core::keyInput(0, VK_MENU, false, 0);
+    pump();
+    EXPECT_FALSE(titleHighlighted(bar, first)) << "Alt held for a click";
     for (bool expected : {true, false}) {
         loneAlt();
         EXPECT_EQ(titleHighlighted(bar, first), expected);

@@ -34,9 +34,10 @@ Insets frameInsets(DWORD style, DWORD exStyle) {
 }
 
 // Top-level windows with a caption (frames, dialogs, tool windows) take the desktop's
-// decoration; children draw their own caption (MDI children) and captionless popups none.
+// decoration while a window manager runs; children (MDI children) and top-level windows on a
+// bare display draw their own caption, captionless popups none.
 bool windowManagerFrame(const Window& w) {
-    return !(w.style & WS_CHILD) && hasCaption(w.style);
+    return !(w.style & WS_CHILD) && hasCaption(w.style) && desktopDecorates();
 }
 
 QRect widgetRectOf(const Window& w) {

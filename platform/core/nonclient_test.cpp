@@ -1,8 +1,10 @@
 // The non-client model: menu bar and scroll-bar space for the user layer, hit testing, the
 // caption the layer draws for child and popup windows, and scrolling.
 #include <QWidget>
+#include <map>
 #include <vector>
 
+#include "platform/core/state_internal.h"
 #include "platform/core/window_internal.h"
 #include "platform/testing/testkit.h"
 
@@ -218,3 +220,48 @@ TEST_F(NonClientTest, SelfDrawnCaptionMovesAndFrameSizesWithinTheLimits) {
 }
 
 } // namespace
+
+TEST(DesktopDecorationTest, TopLevelsDrawTheirCaptionOnlyOnABareX11Display) {
+    // The decision per Qt platform: only X11 asks the display.
+    int asked = 0;
+    auto managerRuns = [&](bool runs) {
+        return [&asked, runs] {
+            ++asked;
+            return runs;
+        };
+    };
+    EXPECT_TRUE(core::desktopDecoratesFor("xcb", managerRuns(true)));
+    EXPECT_FALSE(core::desktopDecoratesFor("xcb", managerRuns(false)));
+    EXPECT_EQ(asked, 2);
+    for (const char* platform : {"offscreen", "wayland", "minimal"})
+        EXPECT_TRUE(core::desktopDecoratesFor(platform, managerRuns(false))) << platform;
+    EXPECT_EQ(asked, 2);
+    // The tests' own platform keeps the desktop's decoration.
+    EXPECT_TRUE(core::desktopDecorates());
+
+    // The X11 check on a fake display: window -> its _NET_SUPPORTING_WM_CHECK value.
+    constexpr std::uint32_t Root = 1, Check = 7, Gone = 9;
+    struct Case {
+        const char* name;
+        std::map<std::uint32_t, std::uint32_t> properties;
+        bool redirected;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"bare display", {}, false, false},
+        {"EWMH manager", {{Root, Check}, {Check, Check}}, false, true},
+        {"stale property of a manager that quit", {{Root, Gone}}, false, false},
+        {"check window naming another", {{Root, Check}, {Check, Gone}}, false, false},
+        {"root names none", {{Root, 0}}, false, false},
+        {"manager without EWMH redirects the root", {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto check = [&](std::uint32_t w) -> std::optional<std::uint32_t> {
+            auto it = c.properties.find(w);
+            if (it == c.properties.end()) return std::nullopt;
+            return it->second;
+        };
+        EXPECT_EQ(core::x11ManagerRuns(Root, check, c.redirected), c.runs);
+    }
+}

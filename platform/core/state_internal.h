@@ -7,10 +7,14 @@
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/window_internal.h"
@@ -71,7 +75,18 @@ std::shared_ptr<WindowClass> findClass(const std::string& name);
 struct Insets {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
-bool windowManagerFrame(const Window& w);       // the window manager draws border and caption
+bool windowManagerFrame(const Window& w); // the window manager draws border and caption
+
+// Whether a window manager decorates top-level windows (else they draw their own caption),
+// decided once per run from the Qt platform and, on X11, the display.
+bool desktopDecorates();
+bool desktopDecoratesFor(std::string_view platformName, const std::function<bool()>& x11Check);
+// X11: a window's _NET_SUPPORTING_WM_CHECK window, none when unset or the window is gone.
+using SupportingCheck = std::function<std::optional<std::uint32_t>(std::uint32_t window)>;
+// A manager runs when it redirects the root's children or the root names a live window that
+// names itself.
+bool x11ManagerRuns(std::uint32_t root, const SupportingCheck& supportingCheck,
+                    bool rootRedirected);
 Insets frameInsets(DWORD style, DWORD exStyle); // border and caption
 int borderWidth(DWORD style, DWORD exStyle);
 bool hasCaption(DWORD style);

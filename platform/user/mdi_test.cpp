@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <string>
 
 #include "platform/user/test_support_internal.h"
@@ -177,6 +180,35 @@ TEST_F(MdiTest, MaximiseCascadeAndTile) {
     activations.clear();
     SendMessage(theClient, WM_MDINEXT, 0, 0);
     EXPECT_EQ(LOWORD(SendMessage(theClient, WM_MDIGETACTIVE, 0, 0)), a);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MdiTest, AltMinusOpensTheActiveChildsSystemMenuWhoseCloseClosesTheChild) {
+    HWND first = create("Eins");
+    HWND second = create("Zwei");
+    ASSERT_TRUE(IsWindow(first) && IsWindow(second));
+    SetFocus(second);
+    platform::core::keyInput(0, VK_MENU, true, 0);
+    platform::core::keyInput(0, 0xBD, true, '-');
+    platform::core::keyInput(0, 0xBD, false, 0);
+    platform::core::keyInput(0, VK_MENU, false, 0);
+    pump();
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QAction* close = nullptr;
+    for (QAction* a : popup->actions())
+        if (a->data().toUInt() == SC_CLOSE) close = a;
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->text().contains("Strg+F4"));
+    close->trigger();
+    popup->close();
+    pump();
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_TRUE(IsWindow(first));
+    EXPECT_TRUE(IsWindow(frame));
 }
 
 } // namespace

@@ -287,6 +287,18 @@ struct BarItem {
     int index;
 };
 
+// Keys while a title of the bar is highlighted without an open popup (after a lone Alt or an
+// Escape in a popup opened by key): Left and Right move, Down, Up and Return open, a mnemonic
+// opens its title, Escape and Alt leave the bar, any other key is swallowed.
+class HotBarFilter : public QObject {
+public:
+    explicit HotBarFilter(MenuBarWidget* bar) : QObject(qApp), bar_(bar) {}
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    QPointer<MenuBarWidget> bar_;
+};
+
 class MenuBarWidget : public QWidget {
 public:
     MenuBarWidget(HWND owner, QWidget* parent) : QWidget(parent), owner_(owner) {
@@ -349,6 +361,7 @@ public:
         if (!m || index < 0 || index >= static_cast<int>(m->items.size())) return;
         Item item = m->items[index];
         if (item.flags & (MF_GRAYED | MF_DISABLED)) return;
+        highlight(-1);
         SendMessage(owner_, WM_INITMENU, bar, 0);
         if (!(item.flags & MF_POPUP)) {
             chooseMenuItem(owner_, bar, item.id);
@@ -365,6 +378,7 @@ public:
         QObject::connect(q, &QMenu::aboutToHide, q,
                          [owner] { SendMessage(owner, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0)); });
         open_ = index;
+        openedByKey_ = byKeyboard;
         update();
         QPointer<MenuBarWidget> self(this);
         QObject::connect(q, &QMenu::aboutToHide, this, [self] {
@@ -415,6 +429,38 @@ public:
     }
 
     int openIndex() const { return open_; }
+    bool openedByKey() const { return openedByKey_; }
+    int highlighted() const { return hot_; }
+
+    // Highlights a title with no popup open (-1: leaves the bar); the keys then go to the bar.
+    void highlight(int index) {
+        if (index == hot_) return;
+        hot_ = index;
+        if (hot_ >= 0 && !hotFilter_) {
+            hotFilter_ = new HotBarFilter(this);
+            qApp->installEventFilter(hotFilter_);
+        } else if (hot_ < 0 && hotFilter_) {
+            hotFilter_->deleteLater();
+            hotFilter_ = nullptr;
+        }
+        update();
+    }
+
+    // A lone Alt: the first title is highlighted, or the bar left when one was.
+    void toggleHighlight() {
+        if (hot_ >= 0 || open_ >= 0) {
+            highlight(-1);
+            return;
+        }
+        highlight(opensPopup(0) ? 0 : neighbour(0, 1));
+    }
+
+    // Escape in a popup opened by key: back to its highlighted title.
+    void stepBack(QMenu* open) {
+        int index = open_;
+        open->close();
+        highlight(index);
+    }
 
     // Moves from the open popup to another title: the popup closes, the other opens.
     void switchTo(QMenu* open, int index, bool byKeyboard) {
@@ -450,7 +496,7 @@ protected:
                 if (b.index >= static_cast<int>(m->items.size())) continue;
                 const Item& item = m->items[b.index];
                 if (item.flags & MF_SEPARATOR) continue;
-                bool open = b.index == open_;
+                bool open = b.index == open_ || b.index == hot_;
                 if (open) p.fillRect(b.rect, QColor(0, 0, 128));
                 p.setPen(open                         ? Qt::white
                          : (item.flags & (MF_GRAYED)) ? QColor(128, 128, 128)
@@ -517,8 +563,47 @@ private:
     HWND owner_;
     std::vector<BarItem> items_;
     int open_ = -1;
+    bool openedByKey_ = false;
+    int hot_ = -1;
+    HotBarFilter* hotFilter_ = nullptr;
     HWND maximized_ = 0;
 };
+
+bool HotBarFilter::eventFilter(QObject* object, QEvent* event) {
+    if (!bar_ || bar_->highlighted() < 0) return false;
+    if (event->type() == QEvent::MouseButtonPress ||
+        (event->type() == QEvent::WindowDeactivate && object == bar_->window())) {
+        bar_->highlight(-1); // the click goes on where it lands
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget()) return false;
+    auto* e = static_cast<QKeyEvent*>(event);
+    int hot = bar_->highlighted();
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        bar_->highlight(bar_->neighbour(hot, e->key() == Qt::Key_Left ? -1 : 1));
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        bar_->openItem(hot, true);
+        break;
+    case Qt::Key_Escape:
+    case Qt::Key_Alt:
+        bar_->highlight(-1);
+        break;
+    default:
+        if (!e->text().isEmpty() && e->text().at(0).isLetterOrNumber() &&
+            bar_->openByMnemonic(e->text().at(0)))
+            break;
+        if (e->key() == Qt::Key_Shift || e->key() == Qt::Key_Control) return false;
+        MessageBeep(0);
+        break;
+    }
+    return true;
+}
 
 bool PopupNavigator::eventFilter(QObject* object, QEvent* event) {
     if (object != menu_ || !bar_) return false;
@@ -526,6 +611,10 @@ bool PopupNavigator::eventFilter(QObject* object, QEvent* event) {
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
         QAction* active = menu_->activeAction();
+        if (e->key() == Qt::Key_Escape && bar_->openedByKey()) {
+            bar_->stepBack(menu_);
+            return true;
+        }
         if (e->key() == Qt::Key_Left) {
             bar_->switchTo(menu_, bar_->neighbour(bar_->openIndex(), -1), true);
             return true;
@@ -613,7 +702,10 @@ void openSystemMenu(HWND hwnd) {
         QObject::connect(a, &QAction::triggered, q,
                          [hwnd, id] { PostMessage(hwnd, WM_SYSCOMMAND, id, 0); });
     }
-    q->popup(host->mapToGlobal(QPoint(0, 0)));
+    // Below the caption the window draws itself, else at the top-left of what it shows.
+    QRect caption = core::nonClientLayout(hwnd).caption;
+    q->popup(
+        host->mapToGlobal(caption.isEmpty() ? QPoint(0, 0) : caption.bottomLeft() + QPoint(0, 1)));
     for (QAction* a : q->actions())
         if (a->isEnabled() && !a->isSeparator()) {
             q->setActiveAction(a);
@@ -687,7 +779,31 @@ void installMenuHooks() {
             bars().erase(msg.hwnd);
             return;
         }
-        if (!posted || msg.message != WM_SYSCHAR) return;
+        if (!posted) return;
+        // A lone Alt (pressed and released with no key between) highlights the menu bar.
+        static bool altAlone = false;
+        if (msg.message == WM_SYSKEYDOWN || msg.message == WM_KEYDOWN) {
+            altAlone =
+                msg.message == WM_SYSKEYDOWN && msg.wParam == VK_MENU && !(msg.lParam & (1L << 30));
+            return;
+        }
+        for (UINT press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_NCLBUTTONDOWN,
+                           WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN})
+            if (msg.message == press) altAlone = false; // Alt held for a click
+        if ((msg.message == WM_SYSKEYUP || msg.message == WM_KEYUP) && msg.wParam == VK_MENU &&
+            altAlone) {
+            altAlone = false;
+            HWND top = msg.hwnd;
+            while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD))
+                top = GetParent(top);
+            if (!top || isDialog(top) || !barOf(top)) return;
+            QTimer::singleShot(0, [top] {
+                if (MenuBarWidget* bar = IsWindow(top) ? barOf(top) : nullptr)
+                    bar->toggleHighlight();
+            });
+            return;
+        }
+        if (msg.message != WM_SYSCHAR) return;
         HWND top = msg.hwnd;
         while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD))
             top = GetParent(top);
@@ -696,6 +812,17 @@ void installMenuHooks() {
                 if (IsWindow(top)) openSystemMenu(top);
             });
             return;
+        }
+        if (msg.wParam == '-') {
+            // Alt+-: the system menu of the active MDI child.
+            HWND client = top ? mdiClientOf(top) : 0;
+            HWND child = client ? mdiActiveChild(client) : 0;
+            if (child && (GetWindowLong(child, GWL_STYLE) & WS_SYSMENU)) {
+                QTimer::singleShot(0, [child] {
+                    if (IsWindow(child)) openSystemMenu(child);
+                });
+                return;
+            }
         }
         if (!top || isDialog(top) || !barOf(top)) return;
         QChar ch(static_cast<char16_t>(msg.wParam));
@@ -936,7 +1063,9 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     AppendMenu(m, 0, SC_MINIMIZE, "Mi&nimieren");
     AppendMenu(m, 0, SC_MAXIMIZE, "Ma&ximieren");
     AppendMenu(m, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(m, 0, SC_CLOSE, "&Schließen\tAlt+F4");
+    HWND parent = GetParent(hwnd);
+    bool mdiChild = parent && mdiClientOf(GetParent(parent)) == parent;
+    AppendMenu(m, 0, SC_CLOSE, mdiChild ? "&Schließen\tStrg+F4" : "&Schließen\tAlt+F4");
     sys[hwnd] = m;
     return revert ? 0 : m;
 }

@@ -181,12 +181,33 @@ void mouseAt(QWidget* to, QEvent::Type type, QPoint global) {
     QApplication::sendEvent(to, &e);
 }
 
+// A focused window with the test menu as its bar.
+struct BarWindow {
+    BarWindow() {
+        SetMenu(hwnd, menu);
+        SetFocus(hwnd);
+        bar = menuBarWidget(hwnd);
+    }
+    ~BarWindow() {
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    }
+    HWND hwnd = makeParent();
+    HMENU menu = loadTestMenu();
+    QWidget* bar = nullptr;
+};
+
+// Alt pressed and released with no key between.
+void loneAlt() {
+    platform::core::keyInput(0, VK_MENU, true, 0);
+    platform::core::keyInput(0, VK_MENU, false, 0);
+    pump();
+}
+
 TEST(MenuTest, KeysAndTheMouseMoveBetweenTheTitlesOfAnOpenMenu) {
-    HWND w = makeParent();
-    HMENU m = loadTestMenu();
-    ASSERT_TRUE(SetMenu(w, m));
-    SetFocus(w);
-    QWidget* bar = menuBarWidget(w);
+    BarWindow window;
+    HWND w = window.hwnd;
+    HMENU m = window.menu;
+    QWidget* bar = window.bar;
     ASSERT_NE(bar, nullptr);
     // Alt+D opens "Datei" with its first item highlighted: Return chooses it.
     notes().clear();
@@ -234,6 +255,86 @@ TEST(MenuTest, KeysAndTheMouseMoveBetweenTheTitlesOfAnOpenMenu) {
     EXPECT_EQ(notesOf(WM_INITMENUPOPUP)[0].wParam, GetSubMenu(m, 1));
     mouseAt(popup, QEvent::MouseButtonPress, bar->mapToGlobal(QPoint(x, 5)));
     EXPECT_EQ(openPopup(), nullptr);
+    DestroyWindow(w);
+}
+
+// Whether the bar shows the title at x highlighted (drawn in the caption colour).
+bool titleHighlighted(QWidget* bar, int x) {
+    return bar->grab().toImage().pixelColor(x, 3) == QColor(0, 0, 128);
+}
+
+TEST(MenuTest, EscapeStepsBackToTheTitleAndALoneAltHighlightsTheBar) {
+    BarWindow window;
+    HWND w = window.hwnd;
+    HMENU m = window.menu;
+    QWidget* bar = window.bar;
+    ASSERT_NE(bar, nullptr);
+    QWidget* host = platform::core::widgetOf(w);
+    const int first = 5, second = QFontMetrics(bar->font()).horizontalAdvance("Datei") + 16 + 5;
+
+    // Escape in a popup opened by key leaves its title highlighted; a second Escape the bar.
+    altKey('D', 'd');
+    QMenu* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    sendKey(popup, Qt::Key_Escape);
+    EXPECT_EQ(openPopup(), nullptr);
+    EXPECT_TRUE(titleHighlighted(bar, first));
+    // Right moves to the next title, Down opens it with its first item highlighted.
+    sendKey(host, Qt::Key_Right);
+    EXPECT_FALSE(titleHighlighted(bar, first));
+    EXPECT_TRUE(titleHighlighted(bar, second));
+    notes().clear();
+    sendKey(host, Qt::Key_Down);
+    popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(notesOf(WM_INITMENUPOPUP).size(), 1u);
+    EXPECT_EQ(notesOf(WM_INITMENUPOPUP)[0].wParam, GetSubMenu(m, 1));
+    EXPECT_NE(popup->activeAction(), nullptr);
+    sendKey(popup, Qt::Key_Escape);
+    EXPECT_EQ(openPopup(), nullptr);
+    EXPECT_TRUE(titleHighlighted(bar, second));
+    sendKey(host, Qt::Key_Escape);
+    EXPECT_FALSE(titleHighlighted(bar, first));
+    EXPECT_FALSE(titleHighlighted(bar, second));
+
+    // A lone Alt highlights the first title; Left goes round to the last, Right back, Return
+    // opens "Datei" whose highlighted first item Return chooses.
+    loneAlt();
+    EXPECT_TRUE(titleHighlighted(bar, first));
+    sendKey(host, Qt::Key_Left);
+    EXPECT_FALSE(titleHighlighted(bar, first));
+    sendKey(host, Qt::Key_Right);
+    EXPECT_TRUE(titleHighlighted(bar, first));
+    notes().clear();
+    sendKey(host, Qt::Key_Return);
+    popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(notesOf(WM_INITMENUPOPUP)[0].wParam, GetSubMenu(m, 0));
+    sendKey(popup, Qt::Key_Return);
+    pump();
+    ASSERT_EQ(notesOf(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(notesOf(WM_COMMAND)[0].wParam, static_cast<WPARAM>(CM_NEU));
+    EXPECT_FALSE(titleHighlighted(bar, first));
+
+    // Alt with another key or a click between is no lone Alt; a lone Alt twice leaves the bar
+    // again.
+    platform::core::keyInput(0, VK_MENU, true, 0);
+    platform::core::keyInput(0, VK_SHIFT, true, 0);
+    platform::core::keyInput(0, VK_SHIFT, false, 0);
+    platform::core::keyInput(0, VK_MENU, false, 0);
+    pump();
+    EXPECT_FALSE(titleHighlighted(bar, first));
+    platform::core::keyInput(0, VK_MENU, true, 0);
+    platform::core::mouseInput(w, POINT{50, 50}, MK_LBUTTON, true,
+                               platform::core::MouseButton::Left);
+    platform::core::mouseInput(w, POINT{50, 50}, 0, false, platform::core::MouseButton::Left);
+    platform::core::keyInput(0, VK_MENU, false, 0);
+    pump();
+    EXPECT_FALSE(titleHighlighted(bar, first)) << "Alt held for a click";
+    for (bool expected : {true, false}) {
+        loneAlt();
+        EXPECT_EQ(titleHighlighted(bar, first), expected);
+    }
     DestroyWindow(w);
 }
 

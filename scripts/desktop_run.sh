@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 shots=${2:-}
-velorin="$build/apps/velorin/velorin"
+velorin="$build/bin/velorin"
 for tool in Xvfb twm xdotool; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done

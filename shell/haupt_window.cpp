@@ -1,5 +1,6 @@
 #include "shell/haupt_window.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -258,9 +259,11 @@ void THauptWindow::MenuModusWechseln(RTMessage msg) {
     SetzeMarkierungsHaken();
 }
 
-void THauptWindow::graueFehlendeDienste() {
-    const TRahmenDienste& d = rahmenDienste;
-    const std::pair<bool, int> fehlend[] = {
+namespace {
+
+// The commands of the frame's services, each with whether its service is missing.
+std::array<std::pair<bool, int>, 11> dienstBefehle(const TRahmenDienste& d) {
+    return {{
         {!d.szenenFenster, CM_CREATECHILD},
         {!d.kameraFenster, CM_KAMERAFENSTER},
         {!d.szeneninfo, CM_SZENENPARAMETER},
@@ -272,8 +275,19 @@ void THauptWindow::graueFehlendeDienste() {
         {!d.dxfImport, CM_DXF_IMPORT},
         {!d.dxfExport, CM_DXF_EXPORT},
         {!d.scriptFenster, CM_ANIMATIONSMODUS},
-    };
-    for (auto [fehlt, befehl] : fehlend)
+    }};
+}
+
+} // namespace
+
+bool THauptWindow::dienstFehlt(int befehl) const {
+    for (auto [fehlt, b] : dienstBefehle(rahmenDienste))
+        if (fehlt && b == befehl) return true;
+    return false;
+}
+
+void THauptWindow::graueFehlendeDienste() {
+    for (auto [fehlt, befehl] : dienstBefehle(rahmenDienste))
         if (fehlt) SendMessage(HWindow, WMU_BEFEHL_GRAU, 0, befehl);
 }
 
@@ -298,6 +312,8 @@ void THauptWindow::WMBefehlGrau(RTMessage msg) {
 }
 
 void THauptWindow::WMBefehlAktiv(RTMessage msg) {
+    // A command whose subsystem is missing stays greyed, whoever asks to enable it.
+    if (dienstFehlt(static_cast<int>(msg.LParam))) return;
     if (HMENU menu = GetMenu(HWindow))
         EnableMenuItem(menu, static_cast<UINT>(msg.LParam), MF_BYCOMMAND | MF_ENABLED);
     if (SpeedBar && SpeedBar->HWindow)

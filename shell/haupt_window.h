@@ -128,6 +128,7 @@ private:
     int szeneVerwerfen();
     int meldung(int titelId, int textId, int bild);
     void titelSetzen();
+    bool dienstFehlt(int befehl) const;
     void graueFehlendeDienste();
     // Closes every MDI child and deletes the scene; 0 when a child refused (nothing changed).
     int szeneSchliessen();

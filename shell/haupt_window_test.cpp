@@ -151,6 +151,12 @@ TEST_F(RahmenTest, CommandsWithoutTheirSubsystemAreGreyed) {
     ASSERT_EQ(rahmen->SpeedBar->FindButton(109, i), 1);
     EXPECT_EQ(rahmen->SpeedBar->Knoepfe[i].Aktiv, 0);
     EXPECT_FALSE(menuGrau(110)); // answered by the scene window itself
+    // A scene window that enables them (as its light state does for 151) leaves them greyed.
+    for (UINT befehl : {151u, 109u})
+        SendMessage(rahmen->HWindow, WMU_BEFEHL_AKTIV, 0, befehl);
+    EXPECT_TRUE(menuGrau(151));
+    EXPECT_TRUE(menuGrau(109));
+    EXPECT_EQ(rahmen->SpeedBar->Knoepfe[i].Aktiv, 0);
 }
 
 TEST_F(RahmenTest, ShowHintPutsTheTextIntoTheStatusLineAndClearsIt) {

@@ -156,6 +156,7 @@ void TSzenenWindow::SendeSelektionsZustand() {
         befehlZustand(b, frei);
     befehlZustand(125, frei && netzEditorOeffnen);
     befehlZustand(192, boolDialogAusfuehren != nullptr);
+    befehlZustand(101, koerperHierarchieDialog != nullptr);
 }
 
 void TSzenenWindow::SendeAblageZustand() {

@@ -347,4 +347,16 @@ TEST_F(SzenenTest, DoubleClickOpensTheMeshEditorAndBooleanGetsTwoBodiesOrNone) {
     EXPECT_EQ(f->markierungsRahmen, nullptr);
 }
 
+TEST_F(SzenenTest, HierarchyAndBooleanAreOfferedOnlyWithTheirDialogs) {
+    TSzenenWindow* f = neueSzene();
+    for (UINT c : {101u, 192u})
+        EXPECT_TRUE(menuGrau(c)) << c;
+    koerperHierarchieDialog = [](TWindowsObject*, TSzene*) { return 1; };
+    boolDialogAusfuehren = [](TWindowsObject*, TSzene*, TKoerper*, TKoerper*) { return 1; };
+    weiteresFenster();
+    SendMessage(f->HWindow, WMU_AUSWAHL_LOESCHEN, 0, 0);
+    for (UINT c : {101u, 192u})
+        EXPECT_FALSE(menuGrau(c)) << c;
+}
+
 } // namespace

@@ -42,6 +42,7 @@ protected:
         rahmenDienste = TRahmenDienste{};
         boolDialogAusfuehren = nullptr;
         netzEditorOeffnen = nullptr;
+        koerperHierarchieDialog = nullptr;
         lichtInteraktorFabrik = nullptr;
         kameraInteraktorFabrik = nullptr;
         aufzeichnung = TAufzeichnung{};

@@ -63,6 +63,17 @@ LRESULT hitTest(Window& w, POINT screen) {
     return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
 }
 
+// Ends a caption or frame gesture on a message other than its own moves: the quit message
+// (posted again for the outer loop) or a release that came before the capture, which the
+// caption or frame got as WM_NCLBUTTONUP.
+bool gestureInterrupted(const MSG& msg) {
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return true;
+    }
+    return msg.message == WM_NCLBUTTONUP;
+}
+
 // Moves a window by its self-drawn caption until the button is released.
 void moveByCaption(HWND hwnd, POINT start) {
     Window* w = findWindow(hwnd);
@@ -82,10 +93,7 @@ void moveByCaption(HWND hwnd, POINT start) {
             if (msg.message == WM_LBUTTONUP) break;
             continue;
         }
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
+        if (gestureInterrupted(msg)) break;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
@@ -120,10 +128,7 @@ void sizeByFrame(HWND hwnd, LRESULT edge, POINT start) {
             if (msg.message == WM_LBUTTONUP) break;
             continue;
         }
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
+        if (gestureInterrupted(msg)) break;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

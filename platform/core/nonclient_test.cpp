@@ -219,6 +219,42 @@ TEST_F(NonClientTest, SelfDrawnCaptionMovesAndFrameSizesWithinTheLimits) {
     EXPECT_EQ(r.bottom - r.top, 150);
 }
 
+TEST_F(NonClientTest, QuickCaptionAndFrameClicksEndTheirGestureOnTheNonClientRelease) {
+    // A fast click delivers its release before the press is handled: the release lands on the
+    // caption (or frame) as WM_NCLBUTTONUP, and a later click elsewhere must not move the window.
+    HWND parent = CreateWindow(registerClass(DefWindowProc).c_str(), "", WS_POPUP | WS_VISIBLE, 0,
+                               0, 600, 400, 0, 0, 0, nullptr);
+    HWND h = CreateWindow(registerClass(DefWindowProc).c_str(), "Kamera",
+                          WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, 100, 100, 200, 150,
+                          parent, 0, 0, nullptr);
+    ASSERT_NE(h, 0);
+    const int f = GetSystemMetrics(SM_CXFRAME);
+    struct Case {
+        const char* what;
+        WPARAM hit;
+        POINT at;
+    } cases[] = {
+        {"caption", HTCAPTION, {150, 100 + f + 5}},
+        {"right frame", HTRIGHT, {299, 160}},
+    };
+    for (const Case& c : cases) {
+        core::postInput(h, WM_NCLBUTTONDOWN, c.hit, MAKELPARAM(c.at.x, c.at.y));
+        core::postInput(h, WM_NCLBUTTONUP, c.hit, MAKELPARAM(c.at.x, c.at.y));
+        pump();
+        EXPECT_EQ(GetCapture(), 0) << c.what;
+        POINT elsewhere{20, 20};
+        ScreenToClient(h, &elsewhere);
+        core::mouseInput(h, elsewhere, MK_LBUTTON, true, core::MouseButton::Left);
+        core::mouseInput(h, elsewhere, 0, false, core::MouseButton::Left);
+        pump();
+        RECT r;
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r.left, 100) << c.what;
+        EXPECT_EQ(r.top, 100) << c.what;
+        EXPECT_EQ(r.right - r.left, 200) << c.what;
+    }
+}
+
 } // namespace
 
 TEST(DesktopDecorationTest, TopLevelsDrawTheirCaptionOnlyOnABareX11Display) {

@@ -348,6 +348,8 @@ TEST_F(SzenenTest, DoubleClickOpensTheMeshEditorAndBooleanGetsTwoBodiesOrNone) {
 }
 
 TEST_F(SzenenTest, HierarchyAndBooleanAreOfferedOnlyWithTheirDialogs) {
+    koerperHierarchieDialog = nullptr;
+    boolDialogAusfuehren = nullptr;
     TSzenenWindow* f = neueSzene();
     for (UINT c : {101u, 192u})
         EXPECT_TRUE(menuGrau(c)) << c;

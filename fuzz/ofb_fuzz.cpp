@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_datei.h"
@@ -13,22 +11,9 @@
 
 namespace {
 
-const std::string& Ziel() {
-    static const std::string pfad =
-        (std::filesystem::temp_directory_path() / ("ofb_fuzz_" + std::to_string(getpid())))
-            .string();
-    return pfad;
-}
-
 std::vector<uint8_t> Gespeichert(const TMaterialBibliothek& b) {
-    if (b.WriteBibliothek(Ziel().c_str()) != 1) __builtin_trap();
-    std::vector<uint8_t> d;
-    if (FILE* f = std::fopen(Ziel().c_str(), "rb")) {
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            d.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    return d;
+    if (b.WriteBibliothek(FuzzZiel()) != 1) __builtin_trap();
+    return FuzzZielInhalt();
 }
 
 } // namespace
@@ -49,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
         for (TMaterialEintrag* m = k->erstes; m; m = m->Naechster())
             if (!m->name[0]) __builtin_trap();
     const std::vector<uint8_t> erste = Gespeichert(bibliothek);
-    TMaterialBibliothek zweite(Ziel().c_str(), ok);
+    TMaterialBibliothek zweite(FuzzZiel(), ok);
     if (!ok || Gespeichert(zweite) != erste) __builtin_trap();
     return 0;
 }

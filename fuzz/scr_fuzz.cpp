@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_datei.h"
@@ -49,22 +47,9 @@ bool OhneEreignisse(TSzene& szene) {
     return !szene.kamera.ereignisse && szene.bildAnzahl == 30;
 }
 
-const std::string& Ziel() {
-    static const std::string pfad =
-        (std::filesystem::temp_directory_path() / ("scr_fuzz_" + std::to_string(getpid())))
-            .string();
-    return pfad;
-}
-
 std::vector<uint8_t> Gespeichert(TSzene& szene) {
-    if (ScriptSpeichern(szene, Ziel().c_str()) != 1) __builtin_trap();
-    std::vector<uint8_t> d;
-    if (FILE* f = std::fopen(Ziel().c_str(), "rb")) {
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            d.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    return d;
+    if (ScriptSpeichern(szene, FuzzZiel()) != 1) __builtin_trap();
+    return FuzzZielInhalt();
 }
 
 } // namespace
@@ -86,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
     const std::vector<uint8_t> erste = Gespeichert(szene);
     TSzene zweite;
     Aufbauen(zweite);
-    if (!ScriptLaden(zweite, Ziel().c_str())) __builtin_trap();
+    if (!ScriptLaden(zweite, FuzzZiel())) __builtin_trap();
     if (Gespeichert(zweite) != erste) __builtin_trap();
     return 0;
 }

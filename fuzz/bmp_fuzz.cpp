@@ -1,40 +1,18 @@
 // Feeds arbitrary bytes to the BMP reader: a file that opens is read pixel by pixel and
 // palette entry by entry, as the texture and background lookups do.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
+#include "fuzz/fuzz_datei.h"
 #include "model/bitmap_datei.h"
 
-namespace {
-
-// One temporary file per process, rewritten for every input.
-const std::string& Pfad() {
-    static std::string pfad = [] {
-        std::string muster = (std::filesystem::temp_directory_path() / "bmp_fuzzXXXXXX").string();
-        int fd = mkstemp(muster.data());
-        if (fd >= 0) close(fd);
-        return muster;
-    }();
-    return pfad;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
-    FILE* f = std::fopen(Pfad().c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(daten, 1, groesse, f);
-    std::fclose(f);
+    const char* pfad = FuzzDatei(daten, groesse);
+    if (!*pfad) return 0;
 
     int16_t breite = 0, hoehe = 0, bits = 0, ok = 0;
-    TBitmapDatei bmp(Pfad().c_str(), "r", breite, hoehe, bits, ok);
+    TBitmapDatei bmp(pfad, "r", breite, hoehe, bits, ok);
     if (!ok) return 0;
     // An opened file holds all its pixels, so this loop is bounded by the input size.
     if (breite <= 0 || hoehe <= 0 || int64_t{bmp.Zeilenlaenge()} * hoehe > int64_t(groesse))

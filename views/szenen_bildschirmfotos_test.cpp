@@ -1,7 +1,7 @@
 // Pictures of the light and camera handles and the scene dialogs on a real X display, for a
 // reviewer: written only when TESSARUND_SCREENSHOT_DIR names a folder and DISPLAY is set
-// (views/szenen_bildschirmfotos.sh runs it that way). Each picture is the whole screen taken
-// with ImageMagick's import.
+// (scripts/bildschirmfotos.sh with "szenen" runs it that way). Each picture is the whole screen
+// taken with ImageMagick's import.
 #include <gtest/gtest.h>
 
 #include <chrono>

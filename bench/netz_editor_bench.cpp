@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_hilfen.h"
 #include "editors/dienste.h"
 #include "editors/netz_window.h"
 #include "model/netz.h"
@@ -22,19 +23,9 @@
 
 namespace {
 
-using Uhr = std::chrono::steady_clock;
-
-double sekunden(Uhr::time_point seit) {
-    return std::chrono::duration<double>(Uhr::now() - seit).count();
-}
-
-void pumpe() {
-    MSG msg;
-    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-}
+using bench::pumpe;
+using bench::sekunden;
+using bench::Uhr;
 
 // A wavy sheet of about n triangles in meshes of at most 25,000 (the file's counts are 16-bit).
 TNetzKoerper* gross(long n) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_hilfen.h"
 #include "model/szene.h"
 #include "shell/botschaften.h"
 #include "shell/editor_application.h"
@@ -17,19 +18,9 @@
 
 namespace {
 
-using Uhr = std::chrono::steady_clock;
-
-double sekunden(Uhr::time_point seit) {
-    return std::chrono::duration<double>(Uhr::now() - seit).count();
-}
-
-void pumpe() {
-    MSG msg;
-    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-}
+using bench::pumpe;
+using bench::sekunden;
+using bench::Uhr;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 # ./run.sh [velorin|quastrel|dolbana] [args...]: installs what is missing, builds and starts
 # the program (Velorin when none is named).
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")"
 source scripts/deps.sh
 program=${1:-velorin}
@@ -21,4 +22,10 @@ if [ ! -x "$binary" ]; then
     echo "$program is not built yet. Programs that exist:${built:- none}" >&2
     exit 1
 fi
-exec "$binary" "$@"
+# Files named relative to where run.sh was called from.
+args=()
+for a in "$@"; do
+    if [[ "$a" != /* && -e "$caller/$a" ]]; then a="$caller/$a"; fi
+    args+=("$a")
+done
+exec "$binary" "${args[@]}"

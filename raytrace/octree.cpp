@@ -1,6 +1,7 @@
 #include "raytrace/octree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -573,42 +574,47 @@ uint32_t TOctree::NaechstesBlatt(uint32_t blatt, TStrahl& strahl) const {
     const double oo[3] = {o.a, o.b, o.c};
     const double dd[3] = {d.a, d.b, d.c};
     double t[6];
-    bool kandidat[6] = {};
-    bool irgendeiner = false;
+    unsigned kandidaten = 0; // bit f: face f is crossed ahead of the start
     double tmin = 0.0;
-    for (int f = 0; f < 6; ++f) {
-        const int i = f / 2;
-        if (!(std::fabs(dd[i]) > kEps)) continue;
+    for (int i = 0; i < 3; ++i) {
+        const double di = dd[i];
+        if (!(std::fabs(di) > kEps)) continue;
         // A face the ray moves away from gives t <= 0: no candidate, no division needed.
-        const double abstand = flaechen[f] - oo[i];
-        if (!(abstand > 0.0 ? dd[i] > 0.0 : abstand < 0.0 && dd[i] < 0.0)) continue;
-        t[f] = abstand / dd[i];
-        if (!(t[f] > kEps)) continue;
-        kandidat[f] = true;
-        if (!irgendeiner || t[f] < tmin) tmin = t[f];
-        irgendeiner = true;
+        const bool vor = di > 0.0;
+        for (int f = 2 * i; f < 2 * i + 2; ++f) {
+            const double abstand = flaechen[f] - oo[i];
+            if (!(vor ? abstand > 0.0 : abstand < 0.0)) continue;
+            const double tf = abstand / di;
+            if (!(tf > kEps)) continue;
+            t[f] = tf;
+            if (!kandidaten || tf < tmin) tmin = tf;
+            kandidaten |= 1u << f;
+        }
     }
-    if (!irgendeiner) return kOctreeKein;
+    if (!kandidaten) return kOctreeKein;
     o = o + d * tmin + d * kEps;
+    // The faces crossed at tmin, in their order.
+    unsigned gekreuzt = 0;
+    for (unsigned rest = kandidaten; rest; rest &= rest - 1) {
+        const int f = std::countr_zero(rest);
+        if (!(std::fabs(t[f] - tmin) > kEps)) gekreuzt |= 1u << f;
+    }
+    const int erste = std::countr_zero(gekreuzt);
+    const uint32_t nachbar = nachbarn_[blatt * 6 + erste];
 
     // Pushed past every face crossed at tmin. At large coordinates the push can vanish in the
     // rounding; it then grows until the point has left the cell, so the walk always advances.
     double schub = smallestCell;
     for (int versuch = 0; versuch < 64; ++versuch) {
         double p[3] = {o.a, o.b, o.c};
-        for (int f = 0; f < 6; ++f) {
-            if (!kandidat[f] || std::fabs(t[f] - tmin) > kEps) continue;
+        for (unsigned rest = gekreuzt; rest; rest &= rest - 1) {
+            const int f = std::countr_zero(rest);
             p[f / 2] += (f % 2) ? schub : -schub;
         }
         // The descent from the root passes every cell whose region holds the point, so it may
         // start at one: mostly the cell beyond the first face crossed.
         uint32_t von = kOctreeKein;
-        for (int f = 0; f < 6; ++f) {
-            if (!kandidat[f] || std::fabs(t[f] - tmin) > kEps) continue;
-            const uint32_t n = nachbarn_[blatt * 6 + f];
-            if (n != kOctreeKein && ImBereich(Bereich(n), p)) von = n;
-            break;
-        }
+        if (nachbar != kOctreeKein && ImBereich(Bereich(nachbar), p)) von = nachbar;
         // Otherwise the lowest cell above this one whose region holds it.
         if (von == kOctreeKein) {
             if (ImBereich(blattBereich_[blatt], p)) {

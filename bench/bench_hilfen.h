@@ -1,9 +1,13 @@
 #pragma once
-// What the window benchmarks share: a stopwatch in seconds and running the message queue dry.
+// What the window benchmarks share: a stopwatch in seconds, running the message queue dry and
+// the editor's frame shown at a fixed size.
 
 #include <chrono>
 
 #include "platform/core/window.h"
+#include "shell/editor_application.h"
+#include "shell/haupt_window.h"
+#include "shell/programm.h"
 
 namespace bench {
 
@@ -19,6 +23,20 @@ inline void pumpe() {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
+}
+
+// Makes and shows the frame of app at (0, 0), 1280 x 1000, with its queue run dry.
+inline THauptWindow* ZeigeRahmen(TEditorApplication& app) {
+    app.InitMainWindow();
+    THauptWindow* rahmen = hauptFenster;
+    rahmen->Attr.X = 0;
+    rahmen->Attr.Y = 0;
+    rahmen->Attr.W = 1280;
+    rahmen->Attr.H = 1000;
+    app.MakeWindow(rahmen);
+    rahmen->Show(SW_SHOW);
+    pumpe();
+    return rahmen;
 }
 
 } // namespace bench

@@ -60,15 +60,7 @@ int main(int argc, char** argv) {
     ViewsDiensteAnmelden();
     EditorsDiensteAnmelden();
     TEditorApplication app(kProgrammName, rc::GetProgramInstance(), 0, "", SW_SHOWNORMAL);
-    app.InitMainWindow();
-    THauptWindow* rahmen = hauptFenster;
-    rahmen->Attr.X = 0;
-    rahmen->Attr.Y = 0;
-    rahmen->Attr.W = 1280;
-    rahmen->Attr.H = 1000;
-    app.MakeWindow(rahmen);
-    rahmen->Show(SW_SHOW);
-    pumpe();
+    THauptWindow* rahmen = bench::ZeigeRahmen(app);
     SendMessage(rahmen->HWindow, WM_COMMAND, CM_NEUES_PROJEKT, 0);
     pumpe();
 

@@ -32,15 +32,7 @@ int main(int argc, char** argv) {
     const int wiederholungen = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     ViewsDiensteAnmelden();
     TEditorApplication app(kProgrammName, rc::GetProgramInstance(), 0, "", SW_SHOWNORMAL);
-    app.InitMainWindow();
-    THauptWindow* rahmen = hauptFenster;
-    rahmen->Attr.X = 0;
-    rahmen->Attr.Y = 0;
-    rahmen->Attr.W = 1280;
-    rahmen->Attr.H = 1000;
-    app.MakeWindow(rahmen);
-    rahmen->Show(SW_SHOW);
-    pumpe();
+    THauptWindow* rahmen = bench::ZeigeRahmen(app);
 
     Uhr::time_point t = Uhr::now();
     if (!rahmen->LadeSzene(argv[1])) {

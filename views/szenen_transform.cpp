@@ -107,12 +107,7 @@ void TSzenenWindow::CmVerschieben(RTMessage) {
         }
         nachher(k, false);
     }
-    if (ist3D) {
-        neuerBezugspunkt();
-        Neuzeichnen();
-    }
-    selektion->Aktualisiere();
-    markiereGeaendert();
+    nachTypisierterTransformation();
 }
 
 void TSzenenWindow::CmRotieren(RTMessage) {
@@ -141,12 +136,7 @@ void TSzenenWindow::CmRotieren(RTMessage) {
         }
         nachher(k, false);
     }
-    if (ist3D) {
-        neuerBezugspunkt();
-        Neuzeichnen();
-    }
-    selektion->Aktualisiere();
-    markiereGeaendert();
+    nachTypisierterTransformation();
 }
 
 namespace {
@@ -191,12 +181,7 @@ void TSzenenWindow::CmSkalieren(RTMessage) {
         nachher(k, true);
         markiereGeaendert();
     }
-    if (ist3D) {
-        neuerBezugspunkt();
-        Neuzeichnen();
-    }
-    selektion->Aktualisiere();
-    markiereGeaendert();
+    nachTypisierterTransformation();
 }
 
 // ---- Operations of the selection frame -------------------------------------------------------
@@ -312,5 +297,14 @@ void TSzenenWindow::Rotiere(double winkel, TVektor pivot, TKoordinatensystem) {
     }
     if (ist3D) neuerBezugspunkt();
     if (selektion->HatSelektion()) selektion->Aktualisiere();
+    markiereGeaendert();
+}
+
+void TSzenenWindow::nachTypisierterTransformation() {
+    if (ist3D) {
+        neuerBezugspunkt();
+        Neuzeichnen();
+    }
+    selektion->Aktualisiere();
     markiereGeaendert();
 }

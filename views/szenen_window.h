@@ -123,6 +123,9 @@ private:
     void befehlZustand(int befehl, bool frei);
     void markiereGeaendert();
     void neuerBezugspunkt();
+    // After a typed move, rotation or scaling: the 3D look's reference point and picture, the
+    // selection's frame and the changed flag.
+    void nachTypisierterTransformation();
     // Invalidate before a change: the body (and, when mitNachfahren, its descendants) to the
     // other views and, in 2D, to this one.
     void vorher(TKoerper* k, bool mitNachfahren);

@@ -27,13 +27,10 @@ TVektor2D V(double u, double v) {
     return TVektor2D(u, v);
 }
 
-class GriffTest : public ViewsTest {
+class GriffTest : public SzenenFensterTest {
 protected:
     void SetUp() override {
-        ViewsTest::SetUp();
-        f = neueSzene();
-        ASSERT_NE(f, nullptr);
-        szene = f->szene;
+        SzenenFensterTest::SetUp();
         licht = static_cast<TLichtquelle*>(szene->lichter);
         ASSERT_EQ(licht->GetTyp(), kTypLicht);
         licht->SetLichtposition(20.5, 9.5, 0);
@@ -70,8 +67,6 @@ protected:
         pump();
     }
 
-    TSzenenWindow* f = nullptr;
-    TSzene* szene = nullptr;
     TLichtquelle* licht = nullptr;
 };
 

@@ -12,13 +12,10 @@ using namespace views_test;
 using platform::testing::onDialog;
 using platform::testing::pump;
 
-class HierarchieTest : public ViewsTest {
+class HierarchieTest : public SzenenFensterTest {
 protected:
     void SetUp() override {
-        ViewsTest::SetUp();
-        f = neueSzene();
-        ASSERT_NE(f, nullptr);
-        szene = f->szene;
+        SzenenFensterTest::SetUp();
         a = quader(TVektor(0, 0, 0), TVektor(1, 1, 1), "A");
         b = quader(TVektor(2, 0, 0), TVektor(3, 1, 1), "B");
         c = quader(TVektor(4, 0, 0), TVektor(5, 1, 1), "C");
@@ -67,8 +64,6 @@ protected:
         return std::find(v.begin(), v.end(), s) != v.end();
     }
 
-    TSzenenWindow* f = nullptr;
-    TSzene* szene = nullptr;
     TKoerper *a = nullptr, *b = nullptr, *c = nullptr;
 };
 

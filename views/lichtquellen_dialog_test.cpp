@@ -15,14 +15,8 @@ using namespace views_test;
 using platform::testing::onDialog;
 using platform::testing::pump;
 
-class LichtDialogTest : public ViewsTest {
+class LichtDialogTest : public SzenenFensterTest {
 protected:
-    void SetUp() override {
-        ViewsTest::SetUp();
-        f = neueSzene();
-        ASSERT_NE(f, nullptr);
-        szene = f->szene;
-    }
     // Runs the dialog with the handler and returns its result.
     int fuehreAus(std::function<void(TLichtquellenDialog*, HWND)> handler,
                   TLichtquelle* gegeben = nullptr) {
@@ -51,8 +45,6 @@ protected:
         GetDlgItemText(d, id, t, sizeof t);
         return t;
     }
-    TSzenenWindow* f = nullptr;
-    TSzene* szene = nullptr;
 };
 
 TEST_F(LichtDialogTest, ASceneWithoutLightsGetsOneAndOkStoresTheFields) {

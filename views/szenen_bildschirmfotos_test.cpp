@@ -21,17 +21,14 @@ using platform::testing::onDialog;
 using platform::testing::pump;
 namespace tk = platform::testing;
 
-class SzenenBildschirmfotos : public ViewsTest {
+class SzenenBildschirmfotos : public SzenenFensterTest {
 protected:
     void SetUp() override {
-        ViewsTest::SetUp();
+        SzenenFensterTest::SetUp();
         const char* ziel = std::getenv("TESSARUND_SCREENSHOT_DIR");
         if (!ziel || !*ziel || !std::getenv("DISPLAY")) GTEST_SKIP() << "no screenshot folder";
         ordner = ziel;
         fs::create_directories(ordner);
-        f = neueSzene();
-        ASSERT_NE(f, nullptr);
-        szene = f->szene;
         quader(TVektor(-60, -30, -20), TVektor(-10, 20, 20), "Kiste");
         quader(TVektor(10, -40, -10), TVektor(50, 0, 30), "Sockel");
         auto* l = static_cast<TLichtquelle*>(szene->lichter);
@@ -64,8 +61,6 @@ protected:
     }
 
     fs::path ordner;
-    TSzenenWindow* f = nullptr;
-    TSzene* szene = nullptr;
 };
 
 TEST_F(SzenenBildschirmfotos, LightAndCameraHandles) {

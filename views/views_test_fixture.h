@@ -101,4 +101,17 @@ protected:
     }
 };
 
+// A new scene with its first scene window, made before each test.
+class SzenenFensterTest : public ViewsTest {
+protected:
+    void SetUp() override {
+        ViewsTest::SetUp();
+        f = neueSzene();
+        ASSERT_NE(f, nullptr);
+        szene = f->szene;
+    }
+    TSzenenWindow* f = nullptr;
+    TSzene* szene = nullptr;
+};
+
 } // namespace views_test

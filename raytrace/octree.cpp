@@ -429,6 +429,9 @@ uint32_t TOctree::Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctree
         }
         const uint32_t kind = Verflache(zelle->children[i], index, k, tiefe + 1);
         innen_[index].kind[i] = kind;
+        if (kind != kOctreeKein &&
+            (!(kind & kOctreeBlatt) || blaetter_[kind & ~kOctreeBlatt].anzahl != 0))
+            innen_[index].belegt |= static_cast<uint8_t>(1u << i);
     }
     return index;
 }
@@ -699,6 +702,112 @@ bool ZellStrecke(TBlattSuche& s, const TOctreeBlatt& z, double rand) {
 
 } // namespace
 
+template <typename F> bool TOctree::Durchlaufe(const TOctreeStrahl& r, F&& besuche) const {
+    if (wurzel_ == kOctreeKein) return false;
+    // The part of the ray inside the root's box; each cell's part splits at its centre planes
+    // into the parts inside its children, nearest first.
+    double t0 = 0.0, t1 = std::numeric_limits<double>::infinity();
+    const double mn[3] = {root->xmin, root->ymin, root->zmin};
+    const double mx[3] = {root->xmax, root->ymax, root->zmax};
+    if (!Quaderstrecke(r, mn, mx, t0, t1)) return false;
+    if (wurzel_ & kOctreeBlatt) {
+        const uint32_t b = wurzel_ & ~kOctreeBlatt;
+        return blaetter_[b].anzahl != 0 && besuche(b);
+    }
+    struct Offen {
+        uint32_t knoten;
+        double t0, t1;
+    };
+    // An inner cell takes one place and gives at most four, so three a level suffice.
+    Offen stapel[3 * kMaxOctreeTiefe + 8];
+    int oben = 0;
+    stapel[oben++] = {wurzel_, t0, t1};
+    while (oben > 0) {
+        const Offen e = stapel[--oben];
+        if (e.knoten & kOctreeBlatt) {
+            if (besuche(e.knoten & ~kOctreeBlatt)) return true;
+            continue;
+        }
+        const TOctreeInnen& n = innen_[e.knoten];
+        // Where the ray crosses each centre plane. Running upwards in axis i it is in the
+        // upper half beyond that point, running downwards before it; a ray parallel to the
+        // plane stays on the side of its start (the upper when start > centre).
+        constexpr double kUnendlich = std::numeric_limits<double>::infinity();
+        double tm[3];
+        int kind = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double ti = (n.centre[i] - r.o[i]) * r.inv[i]; // 0 when parallel
+            const bool hoch = r.parallel[i]      ? r.o[i] > n.centre[i]
+                              : r.inv[i] > 0.0 ? e.t0 >= ti
+                                               : e.t0 < ti;
+            tm[i] = !r.parallel[i] && ti > e.t0 && ti < e.t1 ? ti : kUnendlich;
+            // Bit 0 chooses the upper half in x, bits 1 and 2 the lower halves in y and z.
+            kind |= (i == 0 ? hoch : !hoch) ? (1 << i) : 0;
+        }
+        // The crossings inside the cell's part in order; each moves the ray into the child
+        // beyond that plane. A part of length zero (the ray through an edge of the children)
+        // has no child of its own.
+        int achse[3] = {0, 1, 2};
+        auto ordne = [&](int a, int b) {
+            if (!(tm[b] < tm[a])) return;
+            std::swap(tm[a], tm[b]);
+            std::swap(achse[a], achse[b]);
+        };
+        ordne(0, 1);
+        ordne(1, 2);
+        ordne(0, 1);
+        const double anfang[4] = {e.t0, tm[0], tm[1], tm[2]};
+        const double ende[4] = {std::min(tm[0], e.t1), std::min(tm[1], e.t1),
+                                std::min(tm[2], e.t1), e.t1};
+        int kinder[4];
+        kinder[0] = kind;
+        for (int k = 1; k < 4; ++k)
+            kinder[k] = kinder[k - 1] ^ (1 << achse[k - 1]);
+        if (oben + 4 > static_cast<int>(std::size(stapel))) continue; // cannot happen
+        // Pushed from the far end, so that the nearest is taken first.
+        for (int k = 3; k >= 0; --k) {
+            stapel[oben] = {n.kind[kinder[k]], anfang[k], ende[k]};
+            const bool teil = k == 0 || anfang[k] < ende[k];
+            oben += (teil && (n.belegt >> kinder[k] & 1)) ? 1 : 0;
+        }
+    }
+    return false;
+}
+
+const TOctreeEintrag* TOctree::NaechsterTreffer(const TStrahl& strahl, double& t,
+                                                TVektor& punkt) const {
+    TOctreeStrahl r;
+    Vorbereiten(strahl, r);
+    const TOctreeEintrag* gefunden = nullptr;
+    Durchlaufe(r, [&](uint32_t b) {
+        gefunden = Treffer(blaetter_[b], strahl, r, t, punkt);
+        return gefunden != nullptr;
+    });
+    return gefunden;
+}
+
+bool TOctree::Beschattet(const TStrahl& strahl, double abstand) const {
+    TOctreeStrahl r;
+    Vorbereiten(strahl, r);
+    int16_t ergebnis = 0;
+    Durchlaufe(r, [&](uint32_t b) {
+        ergebnis = Blockiert(blaetter_[b], strahl, r, abstand);
+        return ergebnis != 0;
+    });
+    return ergebnis == 2;
+}
+
+std::vector<uint32_t> TOctree::BlaetterLaengs(const TStrahl& strahl) const {
+    TOctreeStrahl r;
+    Vorbereiten(strahl, r);
+    std::vector<uint32_t> blaetter;
+    Durchlaufe(r, [&](uint32_t b) {
+        blaetter.push_back(b);
+        return false;
+    });
+    return blaetter;
+}
+
 void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
     bvhKnoten_.clear();
     bvhDreiecke_.clear();
@@ -800,7 +909,6 @@ void TOctree::DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& str
     uint32_t stapel[64];
     int oben = 0;
     stapel[oben++] = zelle.bvh;
-    const bool rueckwaerts[3] = {s.r->inv[0] < 0.0, s.r->inv[1] < 0.0, s.r->inv[2] < 0.0};
     while (oben > 0) {
         const TBlattBvhKnoten& k = bvhKnoten_[stapel[--oben]];
         double t0 = s.t0, t1 = kSchatten ? s.t1 : (s.bester ? std::min(s.t1, s.t) : s.t1);
@@ -809,13 +917,10 @@ void TOctree::DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& str
             // Nearer child last on the stack, so it is searched first.
             const uint32_t erstes = static_cast<uint32_t>(&k - bvhKnoten_.data()) + 1;
             if (oben + 2 > 64) continue; // cannot happen: the hierarchy is balanced
-            if (rueckwaerts[k.achse]) {
-                stapel[oben++] = erstes;
-                stapel[oben++] = k.index;
-            } else {
-                stapel[oben++] = k.index;
-                stapel[oben++] = erstes;
-            }
+            const uint32_t paar[2] = {k.index, erstes};
+            const bool r = s.r->rueckwaerts[k.achse];
+            stapel[oben++] = paar[r];
+            stapel[oben++] = paar[!r];
             continue;
         }
         for (uint32_t j = k.index; j < k.index + k.anzahl; ++j) {
@@ -848,6 +953,7 @@ void TOctree::Vorbereiten(const TStrahl& strahl, TOctreeStrahl& r) {
         r.o[i] = o[i];
         r.parallel[i] = d[i] == 0.0;
         r.inv[i] = r.parallel[i] ? 0.0 : 1.0 / d[i];
+        r.rueckwaerts[i] = r.inv[i] < 0.0;
     }
 }
 

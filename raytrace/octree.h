@@ -82,6 +82,7 @@ struct TOctreeInnen {
     double centre[3];
     uint32_t kind[8];
     uint32_t eltern = kOctreeKein;
+    uint8_t belegt = 0; // bit i: child i is an inner cell or a leaf with triangles
 };
 
 // The points whose descent from the root passes a cell: min < p <= max on every axis
@@ -104,6 +105,7 @@ struct TOctreeBlatt {
 struct TOctreeStrahl {
     double o[3], inv[3];
     bool parallel[3];
+    bool rueckwaerts[3]; // the direction is negative
 };
 
 // What a build may create at most (about 600 MB of cells with the walk's stores, 128 MB of
@@ -155,6 +157,15 @@ public:
     int16_t Blockiert(const TOctreeBlatt& blatt, const TStrahl& strahl,
                       const TOctreeStrahl& vorbereitet, double grenze) const;
 
+    // The nearest hit along the ray: the hit of the first leaf with one, the leaves taken in
+    // the order in which the ray passes them; nullptr when there is none.
+    const TOctreeEintrag* NaechsterTreffer(const TStrahl& strahl, double& t, TVektor& punkt) const;
+    // For shadow rays: whether the first leaf along the ray with a hit has one nearer than
+    // abstand.
+    bool Beschattet(const TStrahl& strahl, double abstand) const;
+    // The leaves with triangles the ray passes, in order, as the two above take them.
+    std::vector<uint32_t> BlaetterLaengs(const TStrahl& strahl) const;
+
     TOctreeKnoten* Wurzel() const { return root; }
     // The triangle numbers of a leaf, in the order in which they were found.
     const uint32_t* Eintraege(const TOctreeKnoten& zelle) const {
@@ -199,6 +210,9 @@ private:
                                        : innenBereich_[knoten];
     }
     uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle);
+    // Calls besuche(leaf) for the leaves with triangles along the ray in order, until it
+    // returns true; true then.
+    template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;
     template <bool kSchatten>
     void DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& strahl,
                               struct TBlattSuche& suche) const;

@@ -386,3 +386,61 @@ TEST(OctreeAufbauTest, WalkFindsTheCellsOfTheDescentFromTheRoot) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether a holds b's elements in b's order.
+bool Teilfolge(const std::vector<uint32_t>& b, const std::vector<uint32_t>& a) {
+    size_t i = 0;
+    for (uint32_t x : a)
+        if (i < b.size() && b[i] == x) ++i;
+    return i == b.size();
+}
+
+TEST(OctreeAufbauTest, RenderWalkTakesTheLeavesOfTheStepWalkInTheirOrder) {
+    TSzene szene;
+    ZufallsDreiecke(szene, 7);
+    for (int tiefe : {1, 4, 8}) {
+        TRenderOptionen optionen;
+        optionen.SetMaxOctDepth(static_cast<int16_t>(tiefe));
+        optionen.SetMaxIntersections(1);
+        TOctree o(&szene, &optionen, 0);
+        o.Aufbauen();
+        crt_srand(static_cast<unsigned>(tiefe));
+        auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };
+        int blaetter = 0;
+        for (int r = 0; r < 600; ++r) {
+            TStrahl s;
+            // Starts inside and outside the tree, some rays parallel to an axis.
+            s.start = TVektor(z(14), z(14), z(14));
+            s.direction = TVektor(z(1), z(1), z(1));
+            if (r % 7 == 0) s.direction = TVektor(0, z(1), 0.0);
+            if (r % 11 == 0) s.direction = TVektor(z(1), 0, z(1));
+            const bool kante = r % 5 == 0;
+            if (kante) {
+                // Along cell faces, through edges and corners of cells.
+                const double u = -8.0 + (r % 64) * 0.25;
+                const TVektor starts[3] = {{-12, -12 + u, 0.5}, {-12, -12, -12 + u}, {u, -12, -12}};
+                const TVektor richtungen[3] = {{1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
+                s.start = starts[r % 3];
+                s.direction = richtungen[r % 3];
+            }
+            std::vector<uint32_t> schritte;
+            TStrahl kopie = s;
+            for (TOctreeKnoten* k = o.ErsteZelle(o.Wurzel(), kopie); k;
+                 k = o.NaechsteZelle(k, kopie))
+                if (k->anzahl != 0) schritte.push_back(k->blatt);
+            const std::vector<uint32_t> laengs = o.BlaetterLaengs(s);
+            // On faces, edges and corners it also takes the leaves the ray only touches.
+            if (kante)
+                EXPECT_TRUE(Teilfolge(schritte, laengs)) << "depth " << tiefe << ", ray " << r;
+            else
+                EXPECT_EQ(laengs, schritte) << "depth " << tiefe << ", ray " << r;
+            blaetter += static_cast<int>(schritte.size());
+        }
+        EXPECT_GT(blaetter, 150);
+    }
+    szene.octree = nullptr;
+}
+
+} // namespace

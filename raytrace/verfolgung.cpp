@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr double kEps = 1e-5;
-// Cells a single ray may walk through; far more than any tree has along one line.
-constexpr int kMaxZellschritte = 1 << 20;
 
 TVektor Mal(const TVektor& u, const TVektor& v) {
     return {u.a * v.a, u.b * v.b, u.c * v.c};
@@ -69,55 +66,28 @@ void TRaytracer::StrahlVerfolgen(TSzene*, const TStrahl& strahl, TTreffer& treff
 }
 
 void TRaytracer::NaechsterTreffer(const TStrahl& strahl, TTreffer& treffer, TKoerper*& objekt) {
-    bool gefunden = false;
-    TOctree* octree = scene->octree;
-    if (octree && octree->root) {
-        TStrahl kopie = strahl;
-        TOctreeStrahl vorbereitet;
-        TOctree::Vorbereiten(strahl, vorbereitet);
-        uint32_t blatt = octree->ErstesBlatt(kopie);
-        for (int schritt = 0; blatt != kOctreeKein && schritt < kMaxZellschritte; ++schritt) {
-            double t = 0.0;
-            TVektor punkt;
-            const TOctreeBlatt& zelle = octree->Blatt(blatt);
-            if (zelle.anzahl == 0) {
-                blatt = octree->NaechstesBlatt(blatt, kopie);
-                continue;
-            }
-            if (const TOctreeEintrag* e = octree->Treffer(zelle, strahl, vorbereitet, t, punkt)) {
-                // The caller's record with the distance and point of the nearest hit.
-                treffer.distance = t;
-                treffer.point = punkt;
-                treffer.body = e->koerper;
-                treffer.mesh = e->netz;
-                treffer.triangle = e->dreieck;
-                treffer.normalValid = 0;
-                gefunden = true;
-                break;
-            }
-            blatt = octree->NaechstesBlatt(blatt, kopie);
-        }
+    const TOctree* octree = scene->octree;
+    double t = 0.0;
+    TVektor punkt;
+    const TOctreeEintrag* e =
+        octree && octree->root ? octree->NaechsterTreffer(strahl, t, punkt) : nullptr;
+    if (!e) {
+        objekt = &scene->welt;
+        return;
     }
-    objekt = gefunden ? treffer.body : static_cast<TKoerper*>(&scene->welt);
+    // The caller's record with the distance and point of the nearest hit.
+    treffer.distance = t;
+    treffer.point = punkt;
+    treffer.body = e->koerper;
+    treffer.mesh = e->netz;
+    treffer.triangle = e->dreieck;
+    treffer.normalValid = 0;
+    objekt = e->koerper;
 }
 
 bool TRaytracer::Beschattet(const TStrahl& schatten, double abstand) {
-    TOctree* octree = scene->octree;
-    if (!octree || !octree->root) return false;
-    // Blocked when the first cell with a hit has one nearer than the light.
-    TStrahl kopie = schatten;
-    TOctreeStrahl vorbereitet;
-    TOctree::Vorbereiten(schatten, vorbereitet);
-    uint32_t blatt = octree->ErstesBlatt(kopie);
-    for (int schritt = 0; blatt != kOctreeKein && schritt < kMaxZellschritte; ++schritt) {
-        const TOctreeBlatt& zelle = octree->Blatt(blatt);
-        if (zelle.anzahl != 0) {
-            if (const int16_t b = octree->Blockiert(zelle, schatten, vorbereitet, abstand))
-                return b == 2;
-        }
-        blatt = octree->NaechstesBlatt(blatt, kopie);
-    }
-    return false;
+    const TOctree* octree = scene->octree;
+    return octree && octree->root && octree->Beschattet(schatten, abstand);
 }
 
 void TRaytracer::ObjektFarbe(const TStrahl& strahl, TTreffer& treffer, TKoerper* objekt) {

@@ -269,26 +269,59 @@ void TRaytracer::Pixel(int16_t spalte, int16_t zeile, uint8_t rgb[3]) {
 
 namespace {
 
-// The rows of a picture traced on worker threads, each row handed to the job's thread when
-// it is complete, so that the job writes the pixels in their order.
+// The rows are traced in bands of this many, each band in squares of this size from left to
+// right: rays traced one after the other pass the same cells of the tree, which are then still
+// in the cache. The pixels do not depend on the order.
+constexpr int kBand = 8;
+
+// Workers take a band in pieces of this many columns, so that the last bands are shared out.
+constexpr int kStueck = 64;
+
+// Traces the pixels of rows y0 to y1 and columns xa to xe (exclusive) into bytes, which holds
+// rows y0 to y1 of the picture of the given width; false when weiter, asked before each pixel,
+// says to stop.
+template <typename P, typename W>
+bool BandBerechnen(int y0, int y1, int xa, int xe, int breite, uint8_t* bytes, P pixel,
+                   W weiter) {
+    for (int x0 = xa; x0 < xe; x0 += kBand)
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < std::min(xe, x0 + kBand); ++x) {
+                if (!weiter()) return false;
+                pixel(x, y, bytes + (size_t(y - y0) * breite + x) * 3);
+            }
+    return true;
+}
+
+// The rows of a picture traced on worker threads band by band, each row handed to the job's
+// thread when it is complete, so that the job writes the pixels in their order.
 class TZeilenArbeit {
 public:
-    TZeilenArbeit(int zeilen, int breite) : bytes_(size_t(zeilen) * breite * 3), fertig_(zeilen) {
-        breite_ = breite;
-    }
+    TZeilenArbeit(int zeilen, int breite)
+        : breite_(breite), stuecke_((breite + kStueck - 1) / kStueck),
+          bytes_(size_t(zeilen) * breite * 3), fertig_(zeilen),
+          offen_((zeilen + kBand - 1) / kBand, stuecke_) {}
     ~TZeilenArbeit() { Beende(); }
 
     // Starts one worker; false when the system gives no further thread.
     template <typename F> bool Starte(F rechne) {
         try {
             faeden_.emplace_back([this, rechne] {
+                const int zeilen = static_cast<int>(fertig_.size());
                 for (;;) {
-                    const int z = naechste_.fetch_add(1);
-                    if (z >= static_cast<int>(fertig_.size()) || halt_.load()) return;
-                    if (!rechne(z, &bytes_[size_t(z) * breite_ * 3], halt_)) return;
+                    const int n = naechste_.fetch_add(1);
+                    const int b = n / stuecke_, xa = n % stuecke_ * kStueck;
+                    const int y0 = b * kBand;
+                    if (y0 >= zeilen || halt_.load()) return;
+                    const int y1 = std::min(zeilen, y0 + kBand);
+                    if (!rechne(y0, y1, xa, std::min(breite_, xa + kStueck),
+                                &bytes_[size_t(y0) * breite_ * 3], halt_))
+                        return;
                     {
+                        // The band's rows are complete with its last piece.
                         std::lock_guard<std::mutex> l(m_);
-                        fertig_[z] = 1;
+                        if (--offen_[b] != 0) continue;
+                        for (int z = y0; z < y1; ++z)
+                            fertig_[z] = 1;
                     }
                     cv_.notify_all();
                 }
@@ -314,8 +347,10 @@ public:
 
 private:
     int breite_;
+    int stuecke_; // pieces a band
     std::vector<uint8_t> bytes_;
     std::vector<uint8_t> fertig_;
+    std::vector<int> offen_; // pieces of each band not yet traced
     std::atomic<int> naechste_{0};
     std::atomic<bool> halt_{false};
     std::mutex m_;
@@ -347,15 +382,17 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
             TFaden* k = &kontexte[i];
             k->job = this;
             k->tiefe = &k->eigeneTiefe;
-            const bool gestartet =
-                arbeit->Starte([this, k](int z, uint8_t* rgb, const std::atomic<bool>& halt) {
+            const bool gestartet = arbeit->Starte(
+                [this, k, breite](int y0, int y1, int xa, int xe, uint8_t* rgb,
+                                  const std::atomic<bool>& halt) {
                     FadenSetzen(k);
-                    for (int x = 0; x < columnEnd + halfWidth; ++x) {
-                        if (halt.load(std::memory_order_relaxed)) return false;
-                        Pixel(static_cast<int16_t>(x - halfWidth),
-                              static_cast<int16_t>(z - halfHeight), rgb + 3 * x);
-                    }
-                    return true;
+                    return BandBerechnen(
+                        y0, y1, xa, xe, breite, rgb,
+                        [this](int x, int y, uint8_t* p) {
+                            Pixel(static_cast<int16_t>(x - halfWidth),
+                                  static_cast<int16_t>(y - halfHeight), p);
+                        },
+                        [&halt] { return !halt.load(std::memory_order_relaxed); });
                 });
             if (!gestartet) break;
         }
@@ -371,23 +408,39 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
     };
 
     int zaehler = 0;
+    // Hands messages on every pumpInterval pixels; false when the job has been stopped.
+    auto pumpe = [&] {
+        if (!pumpMessages || ++zaehler < pumpInterval) return true;
+        if (abortFlag) return false;
+        raytraceNachricht();
+        zaehler = 0;
+        return true;
+    };
+    // Alone, the job traces each band before it writes the band's rows.
+    std::vector<uint8_t> band(arbeit ? 0 : size_t(kBand) * breite * 3);
     for (row = -halfHeight; row < rowEnd; ++row) {
         const int zeile = row + halfHeight;
+        if (!arbeit && zeile % kBand == 0) {
+            const bool weiter = BandBerechnen(
+                zeile, std::min(zeilen, zeile + kBand), 0, breite, breite, band.data(),
+                [this](int x, int y, uint8_t* p) {
+                    Pixel(static_cast<int16_t>(x - halfWidth), static_cast<int16_t>(y - halfHeight),
+                          p);
+                },
+                pumpe);
+            if (!weiter) {
+                Aufraeumen();
+                return;
+            }
+        }
         for (column = -halfWidth; column < columnEnd; ++column) {
-            if (pumpMessages) {
-                if (++zaehler >= pumpInterval) {
-                    if (abortFlag) {
-                        beende();
-                        Aufraeumen();
-                        return;
-                    }
-                    raytraceNachricht();
-                    zaehler = 0;
-                }
+            if (arbeit && !pumpe()) {
+                beende();
+                Aufraeumen();
+                return;
             }
             const int x = column + halfWidth, y = zeile;
-            uint8_t eigen[3];
-            const uint8_t* rgb = eigen;
+            const uint8_t* rgb;
             if (arbeit) {
                 // While the row is not done, messages are handed on now and then, so that a
                 // Stop is seen.
@@ -403,7 +456,7 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
                 }
                 rgb = arbeit->Zeile(zeile) + 3 * x;
             } else {
-                Pixel(column, row, eigen);
+                rgb = band.data() + (size_t(zeile % kBand) * breite + x) * 3;
             }
             if (x < resX && y < resY) {
                 int16_t geschrieben = 0;

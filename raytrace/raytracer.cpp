@@ -126,6 +126,7 @@ TRaytracer::TRaytracer(TWindowsObject* eltern, TSzene* szene, TRenderOptionen* o
 }
 
 TRaytracer::~TRaytracer() {
+    FreigabeAbwarten();
     Aufraeumen();
     if (savedColourDepth >= 0) options->colourDepth = savedColourDepth;
     delete[] mappingDirectory;
@@ -152,7 +153,24 @@ int32_t TRaytracer::ZaehleMappingBitmaps(TSzene* szene, const TRenderOptionen& o
     return anzahl;
 }
 
+void TRaytracer::OctreeFreigeben() {
+    FreigabeAbwarten();
+    TOctree* octree = scene->octree;
+    scene->octree = nullptr;
+    // A large tree takes tens of milliseconds to give back; the picture does not wait for it.
+    try {
+        freigabe_ = std::thread([octree] { delete octree; });
+    } catch (const std::system_error&) {
+        delete octree;
+    }
+}
+
+void TRaytracer::FreigabeAbwarten() {
+    if (freigabe_.joinable()) freigabe_.join();
+}
+
 void TRaytracer::Vorbereiten(int16_t& ok) {
+    FreigabeAbwarten();
     ok = 1;
     if (showProgress) {
         progress = raytraceFortschrittOeffnen(parent);
@@ -485,8 +503,7 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
         Aufraeumen();
         return;
     }
-    delete scene->octree;
-    scene->octree = nullptr;
+    OctreeFreigeben();
     done = 1;
     BildAbschliessen(ok);
     Aufraeumen();

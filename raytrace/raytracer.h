@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "model/strahl.h"
 #include "model/vektor.h"
@@ -99,6 +100,9 @@ private:
     void Text(int id);
     void BaueTemporaerpfad();
     void GibMappingsFrei();
+    // Hands the finished picture's octree to a thread that gives its memory back.
+    void OctreeFreigeben();
+    void FreigabeAbwarten();
 
     // What each thread tracing rays keeps of its own: the recursion depth (the job's depth
     // field on the job's own thread) and the rays it traced. One cache line each, so that
@@ -124,6 +128,7 @@ private:
     int32_t octreeZellen_ = 0;
     int16_t octreeTiefe_ = 0;
     int16_t tempErzeugt_ = 0; // 1 while the temporary file may exist and is ours
+    std::thread freigabe_;    // deletes the last picture's octree
 };
 
 // A colour channel 0..1 as a byte: truncated toward zero, limited to 0..255, NaN as 0.

@@ -689,8 +689,13 @@ inline bool ImQuader(const TOctreeBlatt& z, const TVektor& p) {
 }
 
 // The ray's interval inside the leaf's box as widened for the hit points, with the rounding
-// allowance; false when the ray misses it.
-bool ZellStrecke(TBlattSuche& s, const TOctreeBlatt& z, double rand) {
+// allowance, or an interval known to hold it; false when the ray misses it.
+bool ZellStrecke(TBlattSuche& s, const TOctreeBlatt& z, double rand, const double* strecke) {
+    if (strecke) {
+        s.t0 = strecke[0];
+        s.t1 = strecke[1];
+        return s.t0 <= s.t1;
+    }
     const double w = kEps + rand;
     const double* b = z.box;
     const double mn[3] = {b[0] - w, b[2] - w, b[4] - w};
@@ -712,7 +717,7 @@ template <typename F> bool TOctree::Durchlaufe(const TOctreeStrahl& r, F&& besuc
     if (!Quaderstrecke(r, mn, mx, t0, t1)) return false;
     if (wurzel_ & kOctreeBlatt) {
         const uint32_t b = wurzel_ & ~kOctreeBlatt;
-        return blaetter_[b].anzahl != 0 && besuche(b);
+        return blaetter_[b].anzahl != 0 && besuche(b, t0, t1);
     }
     struct Offen {
         uint32_t knoten;
@@ -725,7 +730,7 @@ template <typename F> bool TOctree::Durchlaufe(const TOctreeStrahl& r, F&& besuc
     while (oben > 0) {
         const Offen e = stapel[--oben];
         if (e.knoten & kOctreeBlatt) {
-            if (besuche(e.knoten & ~kOctreeBlatt)) return true;
+            if (besuche(e.knoten & ~kOctreeBlatt, e.t0, e.t1)) return true;
             continue;
         }
         const TOctreeInnen& n = innen_[e.knoten];
@@ -774,13 +779,22 @@ template <typename F> bool TOctree::Durchlaufe(const TOctreeStrahl& r, F&& besuc
     return false;
 }
 
+double TOctree::Spielraum(const TOctreeStrahl& r) const {
+    // The leaf's box is widened twice (for the cells and for the hit points) and once more by
+    // the rounding allowance; along the ray that is at most this far, taken twice.
+    const double inv = std::max({std::fabs(r.inv[0]), std::fabs(r.inv[1]), std::fabs(r.inv[2])});
+    return 2.0 * (2.0 * kEps + randAbsolut_) * inv;
+}
+
 const TOctreeEintrag* TOctree::NaechsterTreffer(const TStrahl& strahl, double& t,
                                                 TVektor& punkt) const {
     TOctreeStrahl r;
     Vorbereiten(strahl, r);
     const TOctreeEintrag* gefunden = nullptr;
-    Durchlaufe(r, [&](uint32_t b) {
-        gefunden = Treffer(blaetter_[b], strahl, r, t, punkt);
+    const double rand = Spielraum(r);
+    Durchlaufe(r, [&](uint32_t b, double t0, double t1) {
+        const double strecke[2] = {std::max(0.0, t0 - rand - 1e-9 * t0), t1 + rand + 1e-9 * t1};
+        gefunden = Treffer(blaetter_[b], strahl, r, t, punkt, strecke);
         return gefunden != nullptr;
     });
     return gefunden;
@@ -790,8 +804,10 @@ bool TOctree::Beschattet(const TStrahl& strahl, double abstand) const {
     TOctreeStrahl r;
     Vorbereiten(strahl, r);
     int16_t ergebnis = 0;
-    Durchlaufe(r, [&](uint32_t b) {
-        ergebnis = Blockiert(blaetter_[b], strahl, r, abstand);
+    const double rand = Spielraum(r);
+    Durchlaufe(r, [&](uint32_t b, double t0, double t1) {
+        const double strecke[2] = {std::max(0.0, t0 - rand - 1e-9 * t0), t1 + rand + 1e-9 * t1};
+        ergebnis = Blockiert(blaetter_[b], strahl, r, abstand, strecke);
         return ergebnis != 0;
     });
     return ergebnis == 2;
@@ -801,7 +817,7 @@ std::vector<uint32_t> TOctree::BlaetterLaengs(const TStrahl& strahl) const {
     TOctreeStrahl r;
     Vorbereiten(strahl, r);
     std::vector<uint32_t> blaetter;
-    Durchlaufe(r, [&](uint32_t b) {
+    Durchlaufe(r, [&](uint32_t b, double, double) {
         blaetter.push_back(b);
         return false;
     });
@@ -973,7 +989,8 @@ int16_t TOctree::Blockiert(const TOctreeKnoten& zelle, const TStrahl& strahl, do
 }
 
 const TOctreeEintrag* TOctree::Treffer(const TOctreeBlatt& zelle, const TStrahl& strahl,
-                                       const TOctreeStrahl& r, double& t, TVektor& punkt) const {
+                                       const TOctreeStrahl& r, double& t, TVektor& punkt,
+                                       const double strecke[2]) const {
     TBlattSuche s;
     s.r = &r;
     if (zelle.bvh == UINT32_MAX) {
@@ -991,7 +1008,7 @@ const TOctreeEintrag* TOctree::Treffer(const TOctreeBlatt& zelle, const TStrahl&
             }
         }
     } else {
-        if (!ZellStrecke(s, zelle, randAbsolut_)) return nullptr;
+        if (!ZellStrecke(s, zelle, randAbsolut_, strecke)) return nullptr;
         DurchlaufeHierarchie<false>(zelle, strahl, s);
     }
     if (s.bester) {
@@ -1002,7 +1019,7 @@ const TOctreeEintrag* TOctree::Treffer(const TOctreeBlatt& zelle, const TStrahl&
 }
 
 int16_t TOctree::Blockiert(const TOctreeBlatt& zelle, const TStrahl& strahl, const TOctreeStrahl& r,
-                           double grenze) const {
+                           double grenze, const double strecke[2]) const {
     TBlattSuche s;
     s.r = &r;
     s.grenze = grenze;
@@ -1018,7 +1035,7 @@ int16_t TOctree::Blockiert(const TOctreeBlatt& zelle, const TStrahl& strahl, con
         }
         return s.fern ? 1 : 0;
     }
-    if (!ZellStrecke(s, zelle, randAbsolut_)) return 0;
+    if (!ZellStrecke(s, zelle, randAbsolut_, strecke)) return 0;
     // Hits nearer than the light first; then whether there is any hit at all.
     const double ende = s.t1;
     s.t1 = std::min(ende, grenze + grenze * 1e-9 + randAbsolut_);

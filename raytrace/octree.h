@@ -150,12 +150,14 @@ public:
     // For shadow rays: 2 when the leaf has such a hit nearer than grenze, 1 when it has hits
     // but none nearer, 0 when it has none.
     int16_t Blockiert(const TOctreeKnoten& zelle, const TStrahl& strahl, double grenze) const;
-    // Both for a leaf of the compact store and a ray prepared by Vorbereiten.
+    // Both for a leaf of the compact store and a ray prepared by Vorbereiten; strecke, when
+    // given, is a part of the ray that holds every point of it inside the leaf's box.
     const TOctreeEintrag* Treffer(const TOctreeBlatt& blatt, const TStrahl& strahl,
-                                  const TOctreeStrahl& vorbereitet, double& t,
-                                  TVektor& punkt) const;
+                                  const TOctreeStrahl& vorbereitet, double& t, TVektor& punkt,
+                                  const double strecke[2] = nullptr) const;
     int16_t Blockiert(const TOctreeBlatt& blatt, const TStrahl& strahl,
-                      const TOctreeStrahl& vorbereitet, double grenze) const;
+                      const TOctreeStrahl& vorbereitet, double grenze,
+                      const double strecke[2] = nullptr) const;
 
     // The nearest hit along the ray: the hit of the first leaf with one, the leaves taken in
     // the order in which the ray passes them; nullptr when there is none.
@@ -212,7 +214,10 @@ private:
     uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle);
     // Calls besuche(leaf) for the leaves with triangles along the ray in order, until it
     // returns true; true then.
+    // besuche(leaf, t0, t1) gets the part of the ray inside the leaf's cell.
     template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;
+    // How far along the ray the widened box of a leaf can reach beyond its cell.
+    double Spielraum(const TOctreeStrahl& r) const;
     template <bool kSchatten>
     void DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& strahl,
                               struct TBlattSuche& suche) const;

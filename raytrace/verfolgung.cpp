@@ -210,8 +210,11 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
                 double cr =
                     Skalarprodukt(r, v) / std::sqrt(Skalarprodukt(r, r) * Skalarprodukt(v, v));
                 if (!(cr > 0.0)) cr = 0.0;
-                TVektor s(std::pow(cr, f.a + 0.1) * sp.a, std::pow(cr, f.b + 0.1) * sp.b,
-                          std::pow(cr, f.c + 0.1) * sp.c);
+                // Equal exponents (a grey focus) give equal powers: computed once.
+                const double pa = std::pow(cr, f.a + 0.1);
+                const double pb = f.b == f.a ? pa : std::pow(cr, f.b + 0.1);
+                const double pc = f.c == f.a ? pa : f.c == f.b ? pb : std::pow(cr, f.c + 0.1);
+                TVektor s(pa * sp.a, pb * sp.b, pc * sp.c);
                 if (diffus) s += dcol * cd;
                 glanzLicht = Mal(s, lc);
                 glanzBeitrag = true;

@@ -16,6 +16,8 @@ int32_t octreeNachrichtenZaehler = 0;
 namespace {
 
 constexpr double kEps = 1e-5;
+// Cells a single ray may walk through; far more than any tree has along one line.
+constexpr int kMaxZellschritte = 1 << 20;
 
 void LoescheOctree(TOctree* octree) {
     delete octree;
@@ -84,6 +86,7 @@ void TOctree::Aufbauen() {
     blattBereich_.clear();
     blattTiefe_.clear();
     nachbarn_.clear();
+    zuege_.clear();
     blattKnoten_.clear();
     wurzel_ = kOctreeKein;
     zellen_ = 0;
@@ -187,9 +190,11 @@ void TOctree::Aufbauen() {
     }
     if (root) {
         const double unendlich = std::numeric_limits<double>::infinity();
+        const double wurzelZelle[6] = {lo.a, hi.a, lo.b, hi.b, lo.c, hi.c};
         wurzel_ =
             Verflache(root, kOctreeKein,
-                      {{-unendlich, -unendlich, -unendlich}, {unendlich, unendlich, unendlich}}, 1);
+                      {{-unendlich, -unendlich, -unendlich}, {unendlich, unendlich, unendlich}}, 1,
+                      wurzelZelle);
         VerbindeNachbarn();
     }
     smallestCell /= 2.0;
@@ -396,9 +401,13 @@ int16_t TOctree::DreieckImQuader(const TNetzDreieck& dreieck, const double box[6
 }
 
 uint32_t TOctree::Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
-                            int16_t tiefe) {
+                            int16_t tiefe, const double zelle6[6]) {
     if (!zelle) return kOctreeKein;
     if (zelle->leaf) {
+        TOctreeZug zug;
+        std::copy(zelle6, zelle6 + 6, zug.zelle);
+        zug.anzahl = zelle->anzahl;
+        zuege_.push_back(zug);
         zelle->blatt = static_cast<uint32_t>(blaetter_.size());
         TOctreeBlatt b;
         const double box[6] = {zelle->xmin, zelle->xmax, zelle->ymin,
@@ -427,7 +436,11 @@ uint32_t TOctree::Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctree
             k.min[a] = oben[a] ? c[a] : bereich.min[a];
             k.max[a] = oben[a] ? bereich.max[a] : c[a];
         }
-        const uint32_t kind = Verflache(zelle->children[i], index, k, tiefe + 1);
+        // The child's box as the build split it.
+        const double kz[6] = {(i & 1) ? c[0] : zelle6[0], (i & 1) ? zelle6[1] : c[0],
+                              (i & 2) ? zelle6[2] : c[1], (i & 2) ? c[1] : zelle6[3],
+                              (i & 4) ? zelle6[4] : c[2], (i & 4) ? c[2] : zelle6[5]};
+        const uint32_t kind = Verflache(zelle->children[i], index, k, tiefe + 1, kz);
         innen_[index].kind[i] = kind;
         if (kind != kOctreeKein &&
             (!(kind & kOctreeBlatt) || blaetter_[kind & ~kOctreeBlatt].anzahl != 0))
@@ -438,6 +451,8 @@ uint32_t TOctree::Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctree
 
 void TOctree::VerbindeNachbarn() {
     nachbarn_.assign(blaetter_.size() * 6, kOctreeKein);
+    for (TOctreeZug& z : zuege_)
+        std::fill(z.nachbar, z.nachbar + 6, kOctreeKein);
     const double rb[6] = {root->xmin, root->xmax, root->ymin, root->ymax, root->zmin, root->zmax};
     for (size_t b = 0; b < blaetter_.size(); ++b) {
         const double* box = blaetter_[b].box;
@@ -460,6 +475,7 @@ void TOctree::VerbindeNachbarn() {
                            (q[2] <= n.centre[2] ? 4 : 0)];
             }
             nachbarn_[b * 6 + f] = k;
+            zuege_[b].nachbar[f] = k;
         }
     }
 }
@@ -707,74 +723,59 @@ bool ZellStrecke(TBlattSuche& s, const TOctreeBlatt& z, double rand, const doubl
 
 } // namespace
 
+uint32_t TOctree::Absteigen(uint32_t k, const double p[3], const TOctreeStrahl& r,
+                            int achse) const {
+    while (k != kOctreeKein && !(k & kOctreeBlatt)) {
+        const TOctreeInnen& n = innen_[k];
+        bool hoch[3];
+        for (int i = 0; i < 3; ++i)
+            hoch[i] = i == achse ? r.rueckwaerts[i]
+                                 : p[i] > n.centre[i] || (p[i] == n.centre[i] && r.inv[i] > 0.0);
+        // Bit 0 chooses the upper half in x, bits 1 and 2 the lower halves in y and z.
+        k = n.kind[(hoch[0] ? 1 : 0) | (hoch[1] ? 0 : 2) | (hoch[2] ? 0 : 4)];
+    }
+    return k;
+}
+
 template <typename F> bool TOctree::Durchlaufe(const TOctreeStrahl& r, F&& besuche) const {
     if (wurzel_ == kOctreeKein) return false;
-    // The part of the ray inside the root's box; each cell's part splits at its centre planes
-    // into the parts inside its children, nearest first.
+    // From where the ray enters the root's box (or starts in it) from leaf to leaf through the
+    // face it leaves each by, to the cell beyond it.
     double t0 = 0.0, t1 = std::numeric_limits<double>::infinity();
     const double mn[3] = {root->xmin, root->ymin, root->zmin};
     const double mx[3] = {root->xmax, root->ymax, root->zmax};
     if (!Quaderstrecke(r, mn, mx, t0, t1)) return false;
-    if (wurzel_ & kOctreeBlatt) {
-        const uint32_t b = wurzel_ & ~kOctreeBlatt;
-        return blaetter_[b].anzahl != 0 && besuche(b, t0, t1);
-    }
-    struct Offen {
-        uint32_t knoten;
-        double t0, t1;
-    };
-    // An inner cell takes one place and gives at most four, so three a level suffice.
-    Offen stapel[3 * kMaxOctreeTiefe + 8];
-    int oben = 0;
-    stapel[oben++] = {wurzel_, t0, t1};
-    while (oben > 0) {
-        const Offen e = stapel[--oben];
-        if (e.knoten & kOctreeBlatt) {
-            if (besuche(e.knoten & ~kOctreeBlatt, e.t0, e.t1)) return true;
-            continue;
-        }
-        const TOctreeInnen& n = innen_[e.knoten];
-        // Where the ray crosses each centre plane. Running upwards in axis i it is in the
-        // upper half beyond that point, running downwards before it; a ray parallel to the
-        // plane stays on the side of its start (the upper when start > centre).
-        constexpr double kUnendlich = std::numeric_limits<double>::infinity();
-        double tm[3];
-        int kind = 0;
+    double p[3];
+    for (int i = 0; i < 3; ++i)
+        p[i] = r.o[i] + r.d[i] * t0;
+    uint32_t k = Absteigen(wurzel_, p, r, -1);
+    double eintritt = t0;
+    for (int schritt = 0; k != kOctreeKein && schritt < kMaxZellschritte; ++schritt) {
+        const uint32_t b = k & ~kOctreeBlatt;
+        const TOctreeZug& z = zuege_[b];
+        int achse = -1;
+        double austritt = std::numeric_limits<double>::infinity();
         for (int i = 0; i < 3; ++i) {
-            const double ti = (n.centre[i] - r.o[i]) * r.inv[i]; // 0 when parallel
-            const bool hoch = r.parallel[i]      ? r.o[i] > n.centre[i]
-                              : r.inv[i] > 0.0 ? e.t0 >= ti
-                                               : e.t0 < ti;
-            tm[i] = !r.parallel[i] && ti > e.t0 && ti < e.t1 ? ti : kUnendlich;
-            // Bit 0 chooses the upper half in x, bits 1 and 2 the lower halves in y and z.
-            kind |= (i == 0 ? hoch : !hoch) ? (1 << i) : 0;
+            if (r.parallel[i]) continue;
+            const double ti = (z.zelle[2 * i + (r.rueckwaerts[i] ? 0 : 1)] - r.o[i]) * r.inv[i];
+            if (ti < austritt) {
+                austritt = ti;
+                achse = i;
+            }
         }
-        // The crossings inside the cell's part in order; each moves the ray into the child
-        // beyond that plane. A part of length zero (the ray through an edge of the children)
-        // has no child of its own.
-        int achse[3] = {0, 1, 2};
-        auto ordne = [&](int a, int b) {
-            if (!(tm[b] < tm[a])) return;
-            std::swap(tm[a], tm[b]);
-            std::swap(achse[a], achse[b]);
-        };
-        ordne(0, 1);
-        ordne(1, 2);
-        ordne(0, 1);
-        const double anfang[4] = {e.t0, tm[0], tm[1], tm[2]};
-        const double ende[4] = {std::min(tm[0], e.t1), std::min(tm[1], e.t1),
-                                std::min(tm[2], e.t1), e.t1};
-        int kinder[4];
-        kinder[0] = kind;
-        for (int k = 1; k < 4; ++k)
-            kinder[k] = kinder[k - 1] ^ (1 << achse[k - 1]);
-        if (oben + 4 > static_cast<int>(std::size(stapel))) continue; // cannot happen
-        // Pushed from the far end, so that the nearest is taken first.
-        for (int k = 3; k >= 0; --k) {
-            stapel[oben] = {n.kind[kinder[k]], anfang[k], ende[k]};
-            const bool teil = k == 0 || anfang[k] < ende[k];
-            oben += (teil && (n.belegt >> kinder[k] & 1)) ? 1 : 0;
+        // Rounding can put the ray into a cell it only touches: it leaves where it came in.
+        austritt = std::max(austritt, eintritt);
+        if (z.anzahl != 0 && besuche(b, eintritt, austritt)) return true;
+        if (achse < 0) return false;
+        const uint32_t n = z.nachbar[2 * achse + (r.rueckwaerts[achse] ? 0 : 1)];
+        if (n == kOctreeKein || n & kOctreeBlatt) {
+            k = n;
+        } else {
+            for (int i = 0; i < 3; ++i)
+                p[i] = r.o[i] + r.d[i] * austritt;
+            k = Absteigen(n, p, r, achse);
         }
+        eintritt = austritt;
     }
     return false;
 }
@@ -967,6 +968,7 @@ void TOctree::Vorbereiten(const TStrahl& strahl, TOctreeStrahl& r) {
     const double d[3] = {strahl.direction.a, strahl.direction.b, strahl.direction.c};
     for (int i = 0; i < 3; ++i) {
         r.o[i] = o[i];
+        r.d[i] = d[i];
         r.parallel[i] = d[i] == 0.0;
         r.inv[i] = r.parallel[i] ? 0.0 : 1.0 / d[i];
         r.rueckwaerts[i] = r.inv[i] < 0.0;

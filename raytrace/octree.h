@@ -101,9 +101,17 @@ struct TOctreeBlatt {
     uint32_t eltern = kOctreeKein; // the inner cell above
 };
 
-// A ray prepared for the box tests of the leaf searches.
+// A leaf as the render walk sees it: its cell (not widened), the cells beyond its faces (as
+// the step walk finds them) and the number of its triangles.
+struct TOctreeZug {
+    double zelle[6]; // xmin, xmax, ymin, ymax, zmin, zmax
+    uint32_t nachbar[6];
+    uint32_t anzahl = 0;
+};
+
+// A ray prepared for the walk and the box tests of the leaf searches.
 struct TOctreeStrahl {
-    double o[3], inv[3];
+    double o[3], d[3], inv[3];
     bool parallel[3];
     bool rueckwaerts[3]; // the direction is negative
 };
@@ -204,8 +212,12 @@ private:
 
     void NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo, const TVektor& hi);
     void BaueHierarchien(const std::vector<Kandidat>& alle);
+    // zelle6: the cell's box, not widened.
     uint32_t Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
-                       int16_t tiefe);
+                       int16_t tiefe, const double zelle6[6]);
+    // The leaf below cell k where the ray enters it at p: along achse (-1 for none) on the side
+    // the ray comes from, on a centre plane on the side it moves to.
+    uint32_t Absteigen(uint32_t k, const double p[3], const TOctreeStrahl& r, int achse) const;
     void VerbindeNachbarn();
     const TOctreeBereich& Bereich(uint32_t knoten) const {
         return (knoten & kOctreeBlatt) ? blattBereich_[knoten & ~kOctreeBlatt]
@@ -237,6 +249,7 @@ private:
     // or the leaf there above it, kOctreeKein outside the root.
     std::vector<uint32_t> nachbarn_;
     std::vector<TOctreeKnoten*> blattKnoten_; // the cell of each leaf
+    std::vector<TOctreeZug> zuege_;          // per leaf
     uint32_t wurzel_ = kOctreeKein;
     int32_t zellen_ = 0;
     int16_t tiefe_ = 0;

@@ -801,14 +801,20 @@ const TOctreeEintrag* TOctree::NaechsterTreffer(const TStrahl& strahl, double& t
     return gefunden;
 }
 
-bool TOctree::Beschattet(const TStrahl& strahl, double abstand) const {
+bool TOctree::Beschattet(const TStrahl& strahl, double abstand,
+                         const TOctreeEintrag** werfer) const {
+    if (werfer && *werfer) {
+        double t;
+        TVektor h;
+        if ((*werfer)->Schnitt(strahl, t, h) && t < abstand) return true;
+    }
     TOctreeStrahl r;
     Vorbereiten(strahl, r);
     int16_t ergebnis = 0;
     const double rand = Spielraum(r);
     Durchlaufe(r, [&](uint32_t b, double t0, double t1) {
         const double strecke[2] = {std::max(0.0, t0 - rand - 1e-9 * t0), t1 + rand + 1e-9 * t1};
-        ergebnis = Blockiert(blaetter_[b], strahl, r, abstand, strecke);
+        ergebnis = Blockiert(blaetter_[b], strahl, r, abstand, strecke, werfer);
         return ergebnis != 0;
     });
     return ergebnis == 2;
@@ -1021,7 +1027,8 @@ const TOctreeEintrag* TOctree::Treffer(const TOctreeBlatt& zelle, const TStrahl&
 }
 
 int16_t TOctree::Blockiert(const TOctreeBlatt& zelle, const TStrahl& strahl, const TOctreeStrahl& r,
-                           double grenze, const double strecke[2]) const {
+                           double grenze, const double strecke[2],
+                           const TOctreeEintrag** werfer) const {
     TBlattSuche s;
     s.r = &r;
     s.grenze = grenze;
@@ -1032,7 +1039,10 @@ int16_t TOctree::Blockiert(const TOctreeBlatt& zelle, const TStrahl& strahl, con
             double t;
             TVektor h;
             if (!e.Schnitt(strahl, t, h) || !ImQuader(zelle, h)) continue;
-            if (t < grenze) return 2;
+            if (t < grenze) {
+                if (werfer) *werfer = &e;
+                return 2;
+            }
             s.fern = true;
         }
         return s.fern ? 1 : 0;
@@ -1042,7 +1052,10 @@ int16_t TOctree::Blockiert(const TOctreeBlatt& zelle, const TStrahl& strahl, con
     const double ende = s.t1;
     s.t1 = std::min(ende, grenze + grenze * 1e-9 + randAbsolut_);
     DurchlaufeHierarchie<true>(zelle, strahl, s);
-    if (s.bester) return 2;
+    if (s.bester) {
+        if (werfer) *werfer = s.bester;
+        return 2;
+    }
     if (s.fern) return 1;
     // The light lies beyond the leaf: the first search has seen all of it.
     if (s.t1 >= ende) return 0;

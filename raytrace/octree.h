@@ -165,14 +165,19 @@ public:
                                   const double strecke[2] = nullptr) const;
     int16_t Blockiert(const TOctreeBlatt& blatt, const TStrahl& strahl,
                       const TOctreeStrahl& vorbereitet, double grenze,
-                      const double strecke[2] = nullptr) const;
+                      const double strecke[2] = nullptr,
+                      const TOctreeEintrag** werfer = nullptr) const;
 
     // The nearest hit along the ray: the hit of the first leaf with one, the leaves taken in
     // the order in which the ray passes them; nullptr when there is none.
     const TOctreeEintrag* NaechsterTreffer(const TStrahl& strahl, double& t, TVektor& punkt) const;
     // For shadow rays: whether the first leaf along the ray with a hit has one nearer than
-    // abstand.
-    bool Beschattet(const TStrahl& strahl, double abstand) const;
+    // abstand. werfer, when given, holds the entry that blocked the last ray to the same light
+    // or nullptr; it is tested first (a hit of it nearer than the light lies in a leaf the walk
+    // passes, so the walk would find that leaf or an earlier one with a nearer hit) and gets
+    // the entry that blocked this ray.
+    bool Beschattet(const TStrahl& strahl, double abstand,
+                    const TOctreeEintrag** werfer = nullptr) const;
     // The leaves with triangles the ray passes, in order, as the two above take them.
     std::vector<uint32_t> BlaetterLaengs(const TStrahl& strahl) const;
 

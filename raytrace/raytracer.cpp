@@ -388,6 +388,8 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
     }
     const int resX = options->resolutionX, resY = options->resolutionY;
     const int zeilen = rowEnd + halfHeight, breite = columnEnd + halfWidth;
+    // The blocking triangles of an earlier picture belong to its octree.
+    std::fill(std::begin(haupt_.werfer), std::end(haupt_.werfer), nullptr);
 
     // With more than one thread the rows are traced ahead on workers while this thread hands
     // on messages and writes the finished pixels in order, exactly as it would trace them.

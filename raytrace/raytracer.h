@@ -13,6 +13,7 @@
 
 class TWindowsObject;
 class TSzene;
+struct TOctreeEintrag;
 class TKoerper;
 class TNetz;
 class TBitmapDatei;
@@ -112,12 +113,16 @@ private:
         int16_t* tiefe = nullptr;
         int16_t eigeneTiefe = 0;
         int64_t strahlen = 0;
+        // Of the first lights: the triangle that blocked the last shadow ray to it, tested
+        // first by the next (neighbouring pixels mostly lie in the same shadow).
+        static constexpr int kWerfer = 8;
+        const TOctreeEintrag* werfer[kWerfer] = {};
     };
     TFaden& Faden();
     // Makes f the context of the calling thread (a worker of this job).
     static void FadenSetzen(TFaden* f);
-    // Whether a shadow ray meets a body nearer than the light.
-    bool Beschattet(const TStrahl& schatten, double abstand);
+    // Whether a shadow ray meets a body nearer than the light; werfer as TOctree::Beschattet.
+    bool Beschattet(const TStrahl& schatten, double abstand, const TOctreeEintrag** werfer);
     // The colour bytes of the pixel at the centred column and row.
     void Pixel(int16_t spalte, int16_t zeile, uint8_t rgb[3]);
 

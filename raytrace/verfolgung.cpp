@@ -85,9 +85,10 @@ void TRaytracer::NaechsterTreffer(const TStrahl& strahl, TTreffer& treffer, TKoe
     objekt = e->koerper;
 }
 
-bool TRaytracer::Beschattet(const TStrahl& schatten, double abstand) {
+bool TRaytracer::Beschattet(const TStrahl& schatten, double abstand,
+                            const TOctreeEintrag** werfer) {
     const TOctree* octree = scene->octree;
-    return octree && octree->root && octree->Beschattet(schatten, abstand);
+    return octree && octree->root && octree->Beschattet(schatten, abstand, werfer);
 }
 
 void TRaytracer::ObjektFarbe(const TStrahl& strahl, TTreffer& treffer, TKoerper* objekt) {
@@ -182,7 +183,9 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
         bool texturBekannt = false;
         TVektor tx;
 
+        int lichtNr = -1;
         for (TKoerper* k = scene->lichter; k; k = k->Naechster()) {
+            ++lichtNr;
             // A body kept in the light list gives no light.
             if (k->GetTyp() != kTypLicht || !k->IstLichtAn()) continue;
             auto* licht = static_cast<TLichtquelle*>(k);
@@ -238,7 +241,9 @@ void TRaytracer::Schattiere(const TStrahl& strahl, TTreffer& treffer, TKoerper* 
                 schatten.start = h;
                 schatten.direction = ld;
                 ++faden.strahlen;
-                if (Beschattet(schatten, abstand)) continue;
+                const TOctreeEintrag** werfer =
+                    lichtNr < TFaden::kWerfer ? &faden.werfer[lichtNr] : nullptr;
+                if (Beschattet(schatten, abstand, werfer)) continue;
             }
             if (glanzBeitrag) acc += glanzLicht;
             if (textur) acc += texturLicht;

@@ -444,3 +444,49 @@ TEST(OctreeAufbauTest, RenderWalkTakesTheLeavesOfTheStepWalkInTheirOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OctreeAufbauTest, ShadowRaysGiveTheSameAnswerWhicheverTriangleIsTestedFirst) {
+    TSzene szene;
+    ZufallsDreiecke(szene, 3);
+    TRenderOptionen optionen;
+    optionen.SetMaxOctDepth(6);
+    optionen.SetMaxIntersections(2);
+    TOctree o(&szene, &optionen, 0);
+    o.Aufbauen();
+    ASSERT_GT(o.AnzahlZellen(), 8);
+    crt_srand(21);
+    auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };
+    const uint32_t anzahl = 301; // the triangles of the scene
+    int beschattet = 0, gemerkt = 0;
+    const TOctreeEintrag* letzter = nullptr;
+    for (int r = 0; r < 3000; ++r) {
+        TStrahl s;
+        s.start = TVektor(z(12), z(12), z(12));
+        s.direction = TVektor(z(1), z(1), z(1));
+        s.direction.Normiere();
+        const double abstand = 2.0 + std::fabs(z(20));
+        // The last blocker, or any triangle at all.
+        const TOctreeEintrag* werfer =
+            r % 3 == 0 ? &o.Eintrag(static_cast<uint32_t>(crt_rand()) % anzahl) : letzter;
+        const TOctreeEintrag* vorher = werfer;
+        const bool erwartet = o.Beschattet(s, abstand);
+        ASSERT_EQ(o.Beschattet(s, abstand, &werfer), erwartet) << "ray " << r;
+        if (erwartet) {
+            ++beschattet;
+            // It hands on a blocker that does block this ray.
+            ASSERT_NE(werfer, nullptr);
+            double t;
+            TVektor h;
+            EXPECT_TRUE(werfer->Schnitt(s, t, h) && t < abstand);
+            if (werfer == vorher) ++gemerkt;
+            letzter = werfer;
+        }
+    }
+    EXPECT_GT(beschattet, 150);
+    EXPECT_GT(gemerkt, 10);
+    szene.octree = nullptr;
+}
+
+} // namespace

@@ -856,12 +856,12 @@ void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
         if (dreiecke.empty()) continue;
         const uint32_t anfang = static_cast<uint32_t>(bvhDreiecke_.size());
         bvhDreiecke_.insert(bvhDreiecke_.end(), dreiecke.begin(), dreiecke.end());
-        z->bvh = BaueHierarchie(anfang, static_cast<uint32_t>(dreiecke.size()), alle);
+        z->bvh = BaueHierarchie(anfang, static_cast<uint32_t>(dreiecke.size()), alle, 0);
     }
 }
 
 uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
-                                 const std::vector<Kandidat>& alle) {
+                                 const std::vector<Kandidat>& alle, int tiefe) {
     TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
     const uint32_t knoten = static_cast<uint32_t>(bvhKnoten_.size());
     bvhKnoten_.emplace_back();
@@ -908,20 +908,113 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
         bvhKnoten_[knoten] = k;
         return knoten;
     }
-    // Split at the median of the triangles' centres along the longest axis of the centres.
+    // The split of least surface cost (the area of each side's box times its triangles)
+    // among those between bins of the centres along each axis; the median of the centres
+    // along the longest axis where no split separates them, or deep in the hierarchy (which
+    // keeps its depth within the search's stack).
     int achse = 0;
     for (int i = 1; i < 3; ++i)
         if (cmax[i] - cmin[i] > cmax[achse] - cmin[achse]) achse = i;
-    const uint32_t mitte = anzahl / 2;
-    std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,
-                     [&](const TBlattBvhDreieck& a, const TBlattBvhDreieck& b) {
-                         const Kandidat& ka = alle[a.nummer];
-                         const Kandidat& kb = alle[b.nummer];
-                         return ka.min[achse] + ka.max[achse] < kb.min[achse] + kb.max[achse];
-                     });
+    constexpr int kFaecher = 12;
+    double skala[3];
+    for (int i = 0; i < 3; ++i)
+        skala[i] = cmax[i] - cmin[i] > 0.0 ? kFaecher / (cmax[i] - cmin[i]) : 0.0;
+    auto fach = [&](const Kandidat& kd, int a) {
+        const int f = static_cast<int>((kd.min[a] + kd.max[a] - cmin[a]) * skala[a]);
+        return f < 0 ? 0 : f >= kFaecher ? kFaecher - 1 : f;
+    };
+    int besteAchse = -1, besteGrenze = 0;
+    double besteKosten = std::numeric_limits<double>::infinity();
+    if (tiefe < 32) {
+        struct Fach {
+            double lo[3], hi[3];
+            uint32_t n = 0;
+        } faecher[3][kFaecher];
+        for (auto& achsenFaecher : faecher)
+            for (Fach& f : achsenFaecher)
+                for (int i = 0; i < 3; ++i) {
+                    f.lo[i] = std::numeric_limits<double>::infinity();
+                    f.hi[i] = -std::numeric_limits<double>::infinity();
+                }
+        // One pass over the triangles bins them along all three axes.
+        for (uint32_t j = 0; j < anzahl; ++j) {
+            const Kandidat& kd = alle[dreiecke[j].nummer];
+            for (int a = 0; a < 3; ++a) {
+                Fach& f = faecher[a][fach(kd, a)];
+                ++f.n;
+                for (int i = 0; i < 3; ++i) {
+                    f.lo[i] = std::min(f.lo[i], kd.min[i]);
+                    f.hi[i] = std::max(f.hi[i], kd.max[i]);
+                }
+            }
+        }
+        auto flaeche = [](const double lo[3], const double hi[3]) {
+            const double x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
+            return x * y + y * z + z * x;
+        };
+        for (int a = 0; a < 3; ++a) {
+            if (skala[a] == 0.0) continue;
+            const Fach* fa = faecher[a];
+            // The costs of the left sides from the left, then of the right sides.
+            double links[kFaecher];
+            uint32_t nLinks[kFaecher];
+            double lo[3], hi[3];
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::numeric_limits<double>::infinity();
+                hi[i] = -std::numeric_limits<double>::infinity();
+            }
+            uint32_t n = 0;
+            for (int f = 0; f < kFaecher - 1; ++f) {
+                n += fa[f].n;
+                for (int i = 0; i < 3; ++i) {
+                    lo[i] = std::min(lo[i], fa[f].lo[i]);
+                    hi[i] = std::max(hi[i], fa[f].hi[i]);
+                }
+                nLinks[f] = n;
+                links[f] = n ? flaeche(lo, hi) * n : 0.0;
+            }
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::numeric_limits<double>::infinity();
+                hi[i] = -std::numeric_limits<double>::infinity();
+            }
+            n = 0;
+            for (int f = kFaecher - 1; f > 0; --f) {
+                n += fa[f].n;
+                for (int i = 0; i < 3; ++i) {
+                    lo[i] = std::min(lo[i], fa[f].lo[i]);
+                    hi[i] = std::max(hi[i], fa[f].hi[i]);
+                }
+                if (n == 0 || nLinks[f - 1] == 0) continue;
+                const double kosten = links[f - 1] + flaeche(lo, hi) * n;
+                if (kosten < besteKosten) {
+                    besteKosten = kosten;
+                    besteAchse = a;
+                    besteGrenze = f;
+                }
+            }
+        }
+    }
+    uint32_t mitte = 0;
+    if (besteAchse >= 0) {
+        achse = besteAchse;
+        mitte = static_cast<uint32_t>(
+            std::partition(dreiecke, dreiecke + anzahl,
+                           [&](const TBlattBvhDreieck& d) {
+                               return fach(alle[d.nummer], achse) < besteGrenze;
+                           }) -
+            dreiecke);
+    } else {
+        mitte = anzahl / 2;
+        std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,
+                         [&](const TBlattBvhDreieck& a, const TBlattBvhDreieck& b) {
+                             const Kandidat& ka = alle[a.nummer];
+                             const Kandidat& kb = alle[b.nummer];
+                             return ka.min[achse] + ka.max[achse] < kb.min[achse] + kb.max[achse];
+                         });
+    }
     k.achse = static_cast<uint8_t>(achse);
-    BaueHierarchie(anfang, mitte, alle);
-    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, alle);
+    BaueHierarchie(anfang, mitte, alle, tiefe + 1);
+    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, alle, tiefe + 1);
     bvhKnoten_[knoten] = k;
     return knoten;
 }
@@ -939,7 +1032,7 @@ void TOctree::DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& str
         if (k.anzahl == 0) {
             // Nearer child last on the stack, so it is searched first.
             const uint32_t erstes = static_cast<uint32_t>(&k - bvhKnoten_.data()) + 1;
-            if (oben + 2 > 64) continue; // cannot happen: the hierarchy is balanced
+            if (oben + 2 > 64) continue; // cannot happen: the hierarchy is at most 53 deep
             const uint32_t paar[2] = {k.index, erstes};
             const bool r = s.r->rueckwaerts[k.achse];
             stapel[oben++] = paar[r];

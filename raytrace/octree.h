@@ -228,7 +228,9 @@ private:
         return (knoten & kOctreeBlatt) ? blattBereich_[knoten & ~kOctreeBlatt]
                                        : innenBereich_[knoten];
     }
-    uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle);
+    // tiefe: the node's depth in the hierarchy.
+    uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle,
+                            int tiefe);
     // Calls besuche(leaf) for the leaves with triangles along the ray in order, until it
     // returns true; true then.
     // besuche(leaf, t0, t1) gets the part of the ray inside the leaf's cell.

@@ -787,8 +787,9 @@ double TOctree::Spielraum(const TOctreeStrahl& r) const {
     return 2.0 * (2.0 * kEps + randAbsolut_) * inv;
 }
 
-const TOctreeEintrag* TOctree::NaechsterTreffer(const TStrahl& strahl, double& t,
-                                                TVektor& punkt) const {
+[[gnu::flatten]] const TOctreeEintrag* TOctree::NaechsterTreffer(const TStrahl& strahl,
+                                                                 double& t,
+                                                                 TVektor& punkt) const {
     TOctreeStrahl r;
     Vorbereiten(strahl, r);
     const TOctreeEintrag* gefunden = nullptr;
@@ -801,8 +802,8 @@ const TOctreeEintrag* TOctree::NaechsterTreffer(const TStrahl& strahl, double& t
     return gefunden;
 }
 
-bool TOctree::Beschattet(const TStrahl& strahl, double abstand,
-                         const TOctreeEintrag** werfer) const {
+[[gnu::flatten]] bool TOctree::Beschattet(const TStrahl& strahl, double abstand,
+                                          const TOctreeEintrag** werfer) const {
     if (werfer && *werfer) {
         double t;
         TVektor h;

@@ -898,10 +898,10 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
         const double lo = kmin[i], hi = kmax[i];
         float f = static_cast<float>(lo);
         if (!(f <= lo)) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-        k.min[i] = f;
+        k.box[i] = f;
         f = static_cast<float>(hi);
         if (!(f >= hi)) f = std::nextafter(f, std::numeric_limits<float>::infinity());
-        k.max[i] = f;
+        k.box[3 + i] = f;
     }
     if (anzahl <= kBvhBlatt) {
         k.index = anfang;
@@ -1029,7 +1029,19 @@ void TOctree::DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& str
     while (oben > 0) {
         const TBlattBvhKnoten& k = bvhKnoten_[stapel[--oben]];
         double t0 = s.t0, t1 = kSchatten ? s.t1 : (s.bester ? std::min(s.t1, s.t) : s.t1);
-        if (!Quaderstrecke(*s.r, k.min, k.max, t0, t1)) continue;
+        if (s.r->schraeg) {
+            // The near and far bound of each axis, chosen once for the ray.
+            const TOctreeStrahl& q = *s.r;
+            for (int i = 0; i < 3; ++i) {
+                const double a = (k.box[q.nah[i]] - q.o[i]) * q.inv[i];
+                const double b = (k.box[q.fern[i]] - q.o[i]) * q.inv[i];
+                if (a > t0) t0 = a;
+                if (b < t1) t1 = b;
+            }
+            if (!(t0 <= t1)) continue;
+        } else if (!Quaderstrecke(*s.r, k.box, k.box + 3, t0, t1)) {
+            continue;
+        }
         if (k.anzahl == 0) {
             // Nearer child last on the stack, so it is searched first.
             const uint32_t erstes = static_cast<uint32_t>(&k - bvhKnoten_.data()) + 1;
@@ -1072,7 +1084,10 @@ void TOctree::Vorbereiten(const TStrahl& strahl, TOctreeStrahl& r) {
         r.parallel[i] = d[i] == 0.0;
         r.inv[i] = r.parallel[i] ? 0.0 : 1.0 / d[i];
         r.rueckwaerts[i] = r.inv[i] < 0.0;
+        r.nah[i] = static_cast<uint8_t>(r.rueckwaerts[i] ? 3 + i : i);
+        r.fern[i] = static_cast<uint8_t>(r.rueckwaerts[i] ? i : 3 + i);
     }
+    r.schraeg = !r.parallel[0] && !r.parallel[1] && !r.parallel[2];
 }
 
 const TOctreeEintrag* TOctree::Treffer(const TOctreeKnoten& zelle, const TStrahl& strahl, double& t,

@@ -38,7 +38,7 @@ struct TOctreeEintrag {
 // A node of the bounding-volume hierarchy over the triangles of a large leaf. Its box holds
 // every point at which the ray/triangle test can report a hit of its triangles.
 struct TBlattBvhKnoten {
-    float min[3], max[3]; // rounded outwards
+    float box[6]; // smallest x, y, z, then largest, rounded outwards
     // Inner node: the second child (the first follows the node); leaf: the first of anzahl
     // slots of the hierarchy's triangle store.
     uint32_t index = 0;
@@ -114,6 +114,9 @@ struct TOctreeStrahl {
     double o[3], d[3], inv[3];
     bool parallel[3];
     bool rueckwaerts[3]; // the direction is negative
+    bool schraeg = false; // no axis parallel
+    // Where the ray enters and leaves a box of six bounds (smallest x, y, z, then largest).
+    uint8_t nah[3], fern[3];
 };
 
 // What a build may create at most (about 600 MB of cells with the walk's stores, 128 MB of

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the sphere field (three sizes, 640 x 480) with our renderer and with POV-Ray 3.7
-# (+WT1 -A) on the same triangles, each pinned to one core, median of 5 runs, and prints the
-# times and ratios as a Markdown table; then renders each size on every core.
+# (+WT1 -A) on the same triangles, each pinned to one core, their runs taken in turn, and
+# prints the medians of 5 runs and of the runs' ratios as a Markdown table; then renders each
+# size on one thread and on every core in turn.
 #
 #     bench/vergleich.sh [build dir, default build] [work dir, default /tmp/tessarund-bench]
 #
@@ -37,30 +38,31 @@ gemessen() {
     return $r
 }
 
-ours() { # size, extra options; prints "load+build trace peak-MB"
-    local g=$1
-    shift
-    for _ in $(seq "$LAEUFE"); do
-        gemessen taskset -c "$KERN" "$BUILD/bench/render_bench" "$ARBEIT/feld$g.szn" 640 480 \
-            "$ARBEIT/feld$g.bmp" --threads 1 "$@" >"$ARBEIT/lauf.txt"
-        local l b r
-        l=$(wert_s "scene load" <"$ARBEIT/lauf.txt")
-        b=$(wert_s "preparation" <"$ARBEIT/lauf.txt")
-        r=$(wert_s "render " <"$ARBEIT/lauf.txt")
-        echo "$(awk -v a="$l" -v b="$b" 'BEGIN { print a + b }') $r"
-    done >"$ARBEIT/laeufe.txt"
-    echo "$(cut -d' ' -f1 "$ARBEIT/laeufe.txt" | median) $(cut -d' ' -f2 "$ARBEIT/laeufe.txt" | median) $(cat "$ARBEIT/speicher.txt")"
+# One run of ours: "load+preparation trace peak-MB"; $1 size, $2 threads, then options.
+ours() {
+    local g=$1 f=$2
+    shift 2
+    local pin=(taskset -c "$KERN")
+    [ "$f" = 1 ] || pin=()
+    gemessen "${pin[@]}" "$BUILD/bench/render_bench" "$ARBEIT/feld$g.szn" 640 480 \
+        "$ARBEIT/feld$g.bmp" --threads "$f" "$@" >"$ARBEIT/lauf.txt"
+    local l b r
+    l=$(wert_s "scene load" <"$ARBEIT/lauf.txt")
+    b=$(wert_s "preparation" <"$ARBEIT/lauf.txt")
+    r=$(wert_s "render " <"$ARBEIT/lauf.txt")
+    echo "$(awk -v a="$l" -v b="$b" 'BEGIN { print a + b }') $r $(cat "$ARBEIT/speicher.txt")"
 }
 
-pov() { # size; prints "parse trace peak-MB"
+# One run of POV-Ray: "parse trace peak-MB"; $1 size.
+pov() {
     local g=$1
-    for _ in $(seq "$LAEUFE"); do
-        (cd "$ARBEIT" && gemessen taskset -c "$KERN" povray "+Ifeld$g.pov" "+Opov$g.png" +W640 \
-            +H480 -A +WT1 -D -V 2>&1) >"$ARBEIT/pov.txt" || true
-        echo "$(pov_wert Parse <"$ARBEIT/pov.txt") $(pov_wert Trace <"$ARBEIT/pov.txt")"
-    done >"$ARBEIT/laeufe.txt"
-    echo "$(cut -d' ' -f1 "$ARBEIT/laeufe.txt" | median) $(cut -d' ' -f2 "$ARBEIT/laeufe.txt" | median) $(cat "$ARBEIT/speicher.txt")"
+    (cd "$ARBEIT" && gemessen taskset -c "$KERN" povray "+Ifeld$g.pov" "+Opov$g.png" +W640 \
+        +H480 -A +WT1 -D -V 2>&1) >"$ARBEIT/pov.txt" || true
+    echo "$(pov_wert Parse <"$ARBEIT/pov.txt") $(pov_wert Trace <"$ARBEIT/pov.txt") $(cat "$ARBEIT/speicher.txt")"
 }
+
+# Column $2 of file $1, median.
+spalte() { cut -d' ' -f"$2" "$1" | median; }
 
 echo "Machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), pinned to core $KERN, median of $LAEUFE"
 declare -A TRI
@@ -69,28 +71,52 @@ for g in 0 1 2; do
         sed 's/.*bodies, \([0-9]*\) triangles/\1/')
 done
 
+# The machine's speed drifts with the other work on it, so each run of POV-Ray is followed at
+# once by ours with both sets of defaults, each round takes all three sizes, and the ratios are
+# the medians of the runs' ratios.
 echo
 echo "| triangles | options | load + preparation | trace | peak memory | POV-Ray parse | POV-Ray trace | POV-Ray memory | trace ratio | load ratio |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
-declare -A SPUR
 for g in 0 1 2; do
-    read -r pp pt pm < <(pov $g)
+    : >"$ARBEIT/pov$g.txt"
+    : >"$ARBEIT/built-in$g.txt"
+    : >"$ARBEIT/profile$g.txt"
+done
+: >"$ARBEIT/wachstum.txt"
+for _ in $(seq "$LAEUFE"); do
+    for g in 0 1 2; do
+        read -r pp pt pm < <(pov $g)
+        echo "$pp $pt $pm" >>"$ARBEIT/pov$g.txt"
+        for art in built-in profile; do
+            opt=()
+            [ $art = profile ] && opt=(--profile-defaults)
+            read -r lb tr om < <(ours $g 1 "${opt[@]}")
+            awk -v lb="$lb" -v tr="$tr" -v om="$om" -v pp="$pp" -v pt="$pt" \
+                'BEGIN { print lb, tr, om, tr / pt, lb / pp }' >>"$ARBEIT/$art$g.txt"
+        done
+    done
+    # This round's growth from the smallest to the largest size, both sets of defaults.
+    echo "$(tail -1 "$ARBEIT/built-in2.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/built-in0.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/profile2.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/profile0.txt" | cut -d' ' -f2)" |
+        awk '{ print $1 / $2, $3 / $4 }' >>"$ARBEIT/wachstum.txt"
+done
+for g in 0 1 2; do
     for art in built-in profile; do
-        opt=()
-        [ $art = profile ] && opt=(--profile-defaults)
-        read -r lb tr om < <(ours $g "${opt[@]}")
-        SPUR[$g$art]=$tr
-        awk -v n="${TRI[$g]}" -v a="$art" -v lb="$lb" -v tr="$tr" -v om="$om" -v pp="$pp" \
-            -v pt="$pt" -v pm="$pm" 'BEGIN {
+        d="$ARBEIT/$art$g.txt"
+        awk -v n="${TRI[$g]}" -v a="$art" -v lb="$(spalte "$d" 1)" -v tr="$(spalte "$d" 2)" \
+            -v om="$(spalte "$d" 3)" -v pp="$(spalte "$ARBEIT/pov$g.txt" 1)" \
+            -v pt="$(spalte "$ARBEIT/pov$g.txt" 2)" -v pm="$(spalte "$ARBEIT/pov$g.txt" 3)" \
+            -v vt="$(spalte "$d" 4)" -v vl="$(spalte "$d" 5)" 'BEGIN {
             printf "| %d | %s | %.2f s | %.2f s | %d MB | %.2f s | %.2f s | %d MB | %.2f | %.2f |\n",
-                   n, a, lb, tr, om, pp, pt, pm, tr / pt, lb / pp }'
+                   n, a, lb, tr, om, pp, pt, pm, vt, vl }'
     done
 done
-for art in built-in profile; do
-    awk -v a="$art" -v k="${SPUR[0$art]}" -v g="${SPUR[2$art]}" \
-        'BEGIN { printf "\ntrace growth 70k -> 1M triangles, %s defaults: %.2fx\n", a, g / k }'
-done
+echo
+echo "Trace growth from 70k to 1M triangles (median of the rounds): built-in defaults" \
+    "$(spalte "$ARBEIT/wachstum.txt" 1 | awk '{ printf "%.2fx", $1 }'), profile defaults" \
+    "$(spalte "$ARBEIT/wachstum.txt" 2 | awk '{ printf "%.2fx", $1 }')"
 
+
+# One thread (pinned) and every core, run by run.
 echo
 echo "All cores ($(nproc) threads), trace time against one thread:"
 echo
@@ -101,10 +127,12 @@ for g in 0 1 2; do
         opt=()
         [ $art = profile ] && opt=(--profile-defaults)
         for _ in $(seq "$LAEUFE"); do
-            "$BUILD/bench/render_bench" "$ARBEIT/feld$g.szn" 640 480 "$ARBEIT/feld$g.bmp" \
-                --threads 0 "${opt[@]}" | wert_s "render "
-        done | median >"$ARBEIT/alle.txt"
-        awk -v n="${TRI[$g]}" -v a="$art" -v e="${SPUR[$g$art]}" -v m="$(cat "$ARBEIT/alle.txt")" \
-            'BEGIN { printf "| %d | %s | %.2f s | %.3f s | %.1fx |\n", n, a, e, m, e / m }'
+            read -r _ eins _ < <(ours $g 1 "${opt[@]}")
+            read -r _ alle _ < <(ours $g 0 "${opt[@]}")
+            echo "$eins $alle $(awk -v e="$eins" -v a="$alle" 'BEGIN { print e / a }')"
+        done >"$ARBEIT/kerne.txt"
+        awk -v n="${TRI[$g]}" -v a="$art" -v e="$(spalte "$ARBEIT/kerne.txt" 1)" \
+            -v m="$(spalte "$ARBEIT/kerne.txt" 2)" -v v="$(spalte "$ARBEIT/kerne.txt" 3)" \
+            'BEGIN { printf "| %d | %s | %.2f s | %.3f s | %.1fx |\n", n, a, e, m, v }'
     done
 done

@@ -757,7 +757,7 @@ template <typename F> bool TOctree::Durchlaufe(const TOctreeStrahl& r, F&& besuc
         double austritt = std::numeric_limits<double>::infinity();
         for (int i = 0; i < 3; ++i) {
             if (r.parallel[i]) continue;
-            const double ti = (z.zelle[2 * i + (r.rueckwaerts[i] ? 0 : 1)] - r.o[i]) * r.inv[i];
+            const double ti = (z.zelle[r.aus[i]] - r.o[i]) * r.inv[i];
             if (ti < austritt) {
                 austritt = ti;
                 achse = i;
@@ -767,7 +767,7 @@ template <typename F> bool TOctree::Durchlaufe(const TOctreeStrahl& r, F&& besuc
         austritt = std::max(austritt, eintritt);
         if (z.anzahl != 0 && besuche(b, eintritt, austritt)) return true;
         if (achse < 0) return false;
-        const uint32_t n = z.nachbar[2 * achse + (r.rueckwaerts[achse] ? 0 : 1)];
+        const uint32_t n = z.nachbar[r.aus[achse]];
         if (n == kOctreeKein || n & kOctreeBlatt) {
             k = n;
         } else {
@@ -1086,6 +1086,7 @@ void TOctree::Vorbereiten(const TStrahl& strahl, TOctreeStrahl& r) {
         r.rueckwaerts[i] = r.inv[i] < 0.0;
         r.nah[i] = static_cast<uint8_t>(r.rueckwaerts[i] ? 3 + i : i);
         r.fern[i] = static_cast<uint8_t>(r.rueckwaerts[i] ? i : 3 + i);
+        r.aus[i] = static_cast<uint8_t>(2 * i + (r.rueckwaerts[i] ? 0 : 1));
     }
     r.schraeg = !r.parallel[0] && !r.parallel[1] && !r.parallel[2];
 }

@@ -117,6 +117,8 @@ struct TOctreeStrahl {
     bool schraeg = false; // no axis parallel
     // Where the ray enters and leaves a box of six bounds (smallest x, y, z, then largest).
     uint8_t nah[3], fern[3];
+    // The face of a cell (xmin, xmax, ymin, ...) it leaves by along each axis.
+    uint8_t aus[3];
 };
 
 // What a build may create at most (about 600 MB of cells with the walk's stores, 128 MB of

@@ -118,8 +118,9 @@ struct GleichheitTest : RaytracerTest {
 
 TEST_F(GleichheitTest, RandomScenesLikeTheSingleLeaf) {
     optionen.shadows = 1;
-    optionen.SetResolutionX(96);
-    optionen.SetResolutionY(72);
+    // Neither side a multiple of the bands and squares the rows are traced in.
+    optionen.SetResolutionX(97);
+    optionen.SetResolutionY(71);
     for (unsigned saat : {7u, 1234u}) {
         SCOPED_TRACE(saat);
         while (TKoerper* k = szene.koerper) {

@@ -347,6 +347,18 @@ TOctreeKnoten* SchrittVonDerWurzel(const TOctree& o, TOctreeKnoten* zelle, TStra
     return nullptr;
 }
 
+// Ray r of a family along the cell faces of the random triangles' tree (its box runs from -8 to
+// 8), through edges and corners of cells.
+TStrahl KantenStrahl(int r) {
+    const double u = -8.0 + (r % 64) * 0.25;
+    const TVektor starts[3] = {{-12, -12 + u, 0.5}, {-12, -12, -12 + u}, {u, -12, -12}};
+    const TVektor richtungen[3] = {{1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
+    TStrahl s;
+    s.start = starts[r % 3];
+    s.direction = richtungen[r % 3];
+    return s;
+}
+
 TEST(OctreeAufbauTest, WalkFindsTheCellsOfTheDescentFromTheRoot) {
     TSzene szene;
     ZufallsDreiecke(szene, 5);
@@ -362,14 +374,7 @@ TEST(OctreeAufbauTest, WalkFindsTheCellsOfTheDescentFromTheRoot) {
         TStrahl s;
         s.start = TVektor(z(12), z(12), z(12));
         s.direction = TVektor(z(1), z(1), z(1));
-        if (r % 2) {
-            // Along cell faces, through edges and corners of cells.
-            const double u = -8.0 + (r % 64) * 0.25;
-            const TVektor starts[3] = {{-12, -12 + u, 0.5}, {-12, -12, -12 + u}, {u, -12, -12}};
-            const TVektor richtungen[3] = {{1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
-            s.start = starts[r % 3];
-            s.direction = richtungen[r % 3];
-        }
+        if (r % 2) s = KantenStrahl(r);
         TStrahl a = s, b = s;
         TOctreeKnoten* za = o.ErsteZelle(o.Wurzel(), a);
         TOctreeKnoten* zb = o.ErsteZelle(o.Wurzel(), b);
@@ -417,14 +422,7 @@ TEST(OctreeAufbauTest, RenderWalkTakesTheLeavesOfTheStepWalkInTheirOrder) {
             if (r % 7 == 0) s.direction = TVektor(0, z(1), 0.0);
             if (r % 11 == 0) s.direction = TVektor(z(1), 0, z(1));
             const bool kante = r % 5 == 0;
-            if (kante) {
-                // Along cell faces, through edges and corners of cells.
-                const double u = -8.0 + (r % 64) * 0.25;
-                const TVektor starts[3] = {{-12, -12 + u, 0.5}, {-12, -12, -12 + u}, {u, -12, -12}};
-                const TVektor richtungen[3] = {{1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
-                s.start = starts[r % 3];
-                s.direction = richtungen[r % 3];
-            }
+            if (kante) s = KantenStrahl(r);
             std::vector<uint32_t> schritte;
             TStrahl kopie = s;
             for (TOctreeKnoten* k = o.ErsteZelle(o.Wurzel(), kopie); k;

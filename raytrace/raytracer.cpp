@@ -290,7 +290,7 @@ namespace {
 // The rows are traced in bands of this many, each band in squares of this size from left to
 // right: rays traced one after the other pass the same cells of the tree, which are then still
 // in the cache. The pixels do not depend on the order.
-constexpr int kBand = 8;
+constexpr int kBand = 32;
 
 // Workers take a band in pieces of this many columns, so that the last bands are shared out.
 constexpr int kStueck = 64;

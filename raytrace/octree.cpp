@@ -442,9 +442,6 @@ uint32_t TOctree::Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctree
                               (i & 4) ? zelle6[4] : c[2], (i & 4) ? c[2] : zelle6[5]};
         const uint32_t kind = Verflache(zelle->children[i], index, k, tiefe + 1, kz);
         innen_[index].kind[i] = kind;
-        if (kind != kOctreeKein &&
-            (!(kind & kOctreeBlatt) || blaetter_[kind & ~kOctreeBlatt].anzahl != 0))
-            innen_[index].belegt |= static_cast<uint8_t>(1u << i);
     }
     return index;
 }

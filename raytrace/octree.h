@@ -82,7 +82,6 @@ struct TOctreeInnen {
     double centre[3];
     uint32_t kind[8];
     uint32_t eltern = kOctreeKein;
-    uint8_t belegt = 0; // bit i: child i is an inner cell or a leaf with triangles
 };
 
 // The points whose descent from the root passes a cell: min < p <= max on every axis
@@ -236,9 +235,8 @@ private:
     // tiefe: the node's depth in the hierarchy.
     uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle,
                             int tiefe);
-    // Calls besuche(leaf) for the leaves with triangles along the ray in order, until it
-    // returns true; true then.
-    // besuche(leaf, t0, t1) gets the part of the ray inside the leaf's cell.
+    // Calls besuche(leaf, t0, t1) for the leaves with triangles along the ray in order, with
+    // the part of the ray inside the leaf's cell, until it returns true; true then.
     template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;
     // How far along the ray the widened box of a leaf can reach beyond its cell.
     double Spielraum(const TOctreeStrahl& r) const;

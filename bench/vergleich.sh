@@ -95,9 +95,10 @@ for _ in $(seq "$LAEUFE"); do
                 'BEGIN { print lb, tr, om, tr / pt, lb / pp }' >>"$ARBEIT/$art$g.txt"
         done
     done
-    # This round's growth from the smallest to the largest size, both sets of defaults.
-    echo "$(tail -1 "$ARBEIT/built-in2.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/built-in0.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/profile2.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/profile0.txt" | cut -d' ' -f2)" |
-        awk '{ print $1 / $2, $3 / $4 }' >>"$ARBEIT/wachstum.txt"
+    # This round's growth from the smallest to the largest size: both sets of defaults and
+    # POV-Ray.
+    echo "$(tail -1 "$ARBEIT/built-in2.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/built-in0.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/profile2.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/profile0.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/pov2.txt" | cut -d' ' -f2) $(tail -1 "$ARBEIT/pov0.txt" | cut -d' ' -f2)" |
+        awk '{ print $1 / $2, $3 / $4, $5 / $6 }' >>"$ARBEIT/wachstum.txt"
 done
 for g in 0 1 2; do
     for art in built-in profile; do
@@ -113,7 +114,8 @@ done
 echo
 echo "Trace growth from 70k to 1M triangles (median of the rounds): built-in defaults" \
     "$(spalte "$ARBEIT/wachstum.txt" 1 | awk '{ printf "%.2fx", $1 }'), profile defaults" \
-    "$(spalte "$ARBEIT/wachstum.txt" 2 | awk '{ printf "%.2fx", $1 }')"
+    "$(spalte "$ARBEIT/wachstum.txt" 2 | awk '{ printf "%.2fx", $1 }'), POV-Ray" \
+    "$(spalte "$ARBEIT/wachstum.txt" 3 | awk '{ printf "%.2fx", $1 }')"
 
 
 # One thread (pinned) and every core, run by run.

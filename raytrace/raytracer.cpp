@@ -394,6 +394,10 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
     // With more than one thread the rows are traced ahead on workers while this thread hands
     // on messages and writes the finished pixels in order, exactly as it would trace them.
     const int faeden = std::min<int>(Faeden(), zeilen);
+    // The colour bytes of the pixel at picture column x and row y.
+    auto pixel = [this](int x, int y, uint8_t* p) {
+        Pixel(static_cast<int16_t>(x - halfWidth), static_cast<int16_t>(y - halfHeight), p);
+    };
     std::unique_ptr<TZeilenArbeit> arbeit;
     std::vector<TFaden> kontexte(faeden > 1 ? faeden : 0);
     if (faeden > 1) {
@@ -403,15 +407,11 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
             k->job = this;
             k->tiefe = &k->eigeneTiefe;
             const bool gestartet = arbeit->Starte(
-                [this, k, breite](int y0, int y1, int xa, int xe, uint8_t* rgb,
-                                  const std::atomic<bool>& halt) {
+                [this, k, breite, pixel](int y0, int y1, int xa, int xe, uint8_t* rgb,
+                                         const std::atomic<bool>& halt) {
                     FadenSetzen(k);
                     return BandBerechnen(
-                        y0, y1, xa, xe, breite, rgb,
-                        [this](int x, int y, uint8_t* p) {
-                            Pixel(static_cast<int16_t>(x - halfWidth),
-                                  static_cast<int16_t>(y - halfHeight), p);
-                        },
+                        y0, y1, xa, xe, breite, rgb, pixel,
                         [&halt] { return !halt.load(std::memory_order_relaxed); });
                 });
             if (!gestartet) break;
@@ -441,13 +441,8 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
     for (row = -halfHeight; row < rowEnd; ++row) {
         const int zeile = row + halfHeight;
         if (!arbeit && zeile % kBand == 0) {
-            const bool weiter = BandBerechnen(
-                zeile, std::min(zeilen, zeile + kBand), 0, breite, breite, band.data(),
-                [this](int x, int y, uint8_t* p) {
-                    Pixel(static_cast<int16_t>(x - halfWidth), static_cast<int16_t>(y - halfHeight),
-                          p);
-                },
-                pumpe);
+            const bool weiter = BandBerechnen(zeile, std::min(zeilen, zeile + kBand), 0, breite,
+                                              breite, band.data(), pixel, pumpe);
             if (!weiter) {
                 Aufraeumen();
                 return;

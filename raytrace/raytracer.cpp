@@ -289,8 +289,9 @@ namespace {
 
 // The rows are traced in bands of this many, each band in squares of this size from left to
 // right: rays traced one after the other pass the same cells of the tree, which are then still
-// in the cache. The pixels do not depend on the order.
-constexpr int kBand = 32;
+// in the cache. The pixels do not depend on the order. Rows are written, and their progress
+// shown, a band at a time, so bands stay small (squares of 32 were only a few per cent faster).
+constexpr int kBand = 8;
 
 // Workers take a band in pieces of this many columns, so that the last bands are shared out.
 constexpr int kStueck = 64;

@@ -221,21 +221,32 @@ TBitmapDatei::Seite* TBitmapDatei::HoleSeite(int64_t nummer) {
 
 int16_t TBitmapDatei::Lies(int64_t offset, uint8_t* ziel, int n) {
     if (datei_ < 0 || !seiten_ || offset < 0 || offset + n > dateiGroesse_) return 0;
-    for (int i = 0; i < n; ++i) {
-        Seite* s = HoleSeite((offset + i) >> kSeitenBits);
+    // Page by page: the part of the bytes that lies in each.
+    while (n > 0) {
+        Seite* s = HoleSeite(offset >> kSeitenBits);
         if (!s) return 0;
-        ziel[i] = s->daten[(offset + i) & (kSeitenGroesse - 1)];
+        const int64_t innen = offset & (kSeitenGroesse - 1);
+        const int teil = static_cast<int>(std::min<int64_t>(n, kSeitenGroesse - innen));
+        std::memcpy(ziel, s->daten + innen, static_cast<size_t>(teil));
+        ziel += teil;
+        offset += teil;
+        n -= teil;
     }
     return 1;
 }
 
 int16_t TBitmapDatei::Schreibe(int64_t offset, const uint8_t* quelle, int n) {
     if (datei_ < 0 || !seiten_ || !erzeugend_ || offset < 0 || offset + n > dateiGroesse_) return 0;
-    for (int i = 0; i < n; ++i) {
-        Seite* s = HoleSeite((offset + i) >> kSeitenBits);
+    while (n > 0) {
+        Seite* s = HoleSeite(offset >> kSeitenBits);
         if (!s) return 0;
-        s->daten[(offset + i) & (kSeitenGroesse - 1)] = quelle[i];
+        const int64_t innen = offset & (kSeitenGroesse - 1);
+        const int teil = static_cast<int>(std::min<int64_t>(n, kSeitenGroesse - innen));
+        std::memcpy(s->daten + innen, quelle, static_cast<size_t>(teil));
         s->geaendert = true;
+        quelle += teil;
+        offset += teil;
+        n -= teil;
     }
     return 1;
 }
@@ -315,6 +326,32 @@ void TBitmapDatei::SchreibePixel(int x, int y, uint8_t rot, uint8_t gruen, uint8
     }
     const uint8_t bgr[3] = {blau, gruen, rot};
     ok = Schreibe(PixelOffset(x, y), bgr, 3);
+}
+
+void TBitmapDatei::SchreibePixelZeile(int x, int y, int anzahl, const uint8_t* rgb, int16_t& ok) {
+    ok = 1;
+    if (bittiefe_ != 24) return;
+    if (anzahl <= 0) return;
+    if (x < 0 || y < 0 || anzahl > breite_ - x || y >= hoehe_) {
+        ok = 0;
+        return;
+    }
+    // Blue, green, red in pieces of a stack buffer.
+    constexpr int kStueck = 256;
+    uint8_t bgr[3 * kStueck];
+    for (int i = 0; i < anzahl; i += kStueck) {
+        const int n = std::min(kStueck, anzahl - i);
+        for (int j = 0; j < n; ++j) {
+            const uint8_t* p = rgb + 3 * (i + j);
+            bgr[3 * j] = p[2];
+            bgr[3 * j + 1] = p[1];
+            bgr[3 * j + 2] = p[0];
+        }
+        if (!Schreibe(PixelOffset(x + i, y), bgr, 3 * n)) {
+            ok = 0;
+            return;
+        }
+    }
 }
 
 void TBitmapDatei::LiesPixel(int x, int y, uint8_t& rot, uint8_t& gruen, uint8_t& blau,

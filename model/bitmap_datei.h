@@ -37,6 +37,9 @@ public:
     // 24-bit files only (nothing, ok 1, on an 8-bit file); stored blue, green, red.
     void SchreibePixel(int x, int y, uint8_t rot, uint8_t gruen, uint8_t blau, int16_t& ok);
     void LiesPixel(int x, int y, uint8_t& rot, uint8_t& gruen, uint8_t& blau, int16_t& ok);
+    // The pixels x to x + anzahl - 1 of row y, given as red, green, blue bytes each: what
+    // SchreibePixel of each in turn writes, in one pass over the cache.
+    void SchreibePixelZeile(int x, int y, int anzahl, const uint8_t* rgb, int16_t& ok);
 
     // Writes every changed page to the file: 1 when all reached it. Pixel writes report only
     // what reached the cache, so a writer that must know calls this (or Schliesse) at the end.

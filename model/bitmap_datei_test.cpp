@@ -168,6 +168,55 @@ TEST(BitmapDatei, SchreibtUndLiestJedesPixel) {
     }
 }
 
+TEST(BitmapDatei, EineZeileGibtDieBytesIhrerPixel) {
+    // Rows of 2,103 bytes cross pages, and the file is larger than the page cache.
+    const int16_t breite = 701, hoehe = 600;
+    TestVerzeichnis dir;
+    const std::string einzeln = dir.Datei("e.bmp"), zeilen = dir.Datei("z.bmp");
+    std::vector<uint8_t> rgb(size_t(breite) * 3);
+    {
+        int16_t b = breite, h = hoehe, t = 24, ok = 0, ok2 = 0;
+        TBitmapDatei e(einzeln.c_str(), "w", b, h, t, ok);
+        TBitmapDatei z(zeilen.c_str(), "w", b, h, t, ok2);
+        ASSERT_EQ(ok + ok2, 2);
+        for (int y = 0; y < hoehe; ++y) {
+            for (int x = 0; x < breite; ++x) {
+                for (int k = 0; k < 3; ++k)
+                    rgb[size_t(x) * 3 + k] = Muster(x, y, k);
+                e.SchreibePixel(x, y, Muster(x, y, 0), Muster(x, y, 1), Muster(x, y, 2), ok);
+                ASSERT_EQ(ok, 1);
+            }
+            // Each row in two parts, split somewhere else each time.
+            const int teil = (y * 37) % (breite + 1);
+            z.SchreibePixelZeile(0, y, teil, rgb.data(), ok);
+            ASSERT_EQ(ok, 1);
+            z.SchreibePixelZeile(teil, y, breite - teil, rgb.data() + 3 * teil, ok);
+            ASSERT_EQ(ok, 1);
+        }
+    }
+    EXPECT_EQ(LiesDatei(einzeln), LiesDatei(zeilen));
+
+    // Parts outside the picture fail and write nothing; on an 8-bit file nothing happens.
+    for (int16_t bits : {24, 8}) {
+        const std::string pfad = dir.Datei("r.bmp");
+        int16_t b = 4, h = 3, t = bits, ok = 0;
+        TBitmapDatei bmp(pfad.c_str(), "w", b, h, t, ok);
+        ASSERT_EQ(ok, 1);
+        const int teile[][3] = {{-1, 0, 2}, {3, 0, 2}, {0, 3, 1}, {0, -1, 1}, {1, 2, 4}};
+        for (const auto& p : teile) {
+            bmp.SchreibePixelZeile(p[0], p[1], p[2], rgb.data(), ok);
+            EXPECT_EQ(ok, bits == 8 ? 1 : 0) << p[0] << "," << p[1] << "," << p[2];
+        }
+        bmp.SchreibePixelZeile(2, 1, 0, rgb.data(), ok);
+        EXPECT_EQ(ok, 1);
+        EXPECT_EQ(bmp.Schliesse(), 1);
+        const auto d = LiesDatei(pfad);
+        const size_t kopf = bits == 8 ? 1078 : 54;
+        EXPECT_EQ(std::vector<uint8_t>(d.begin() + kopf, d.end()),
+                  std::vector<uint8_t>(d.size() - kopf, 0));
+    }
+}
+
 TEST(BitmapDatei, KoordinatenAusserhalbDesBildesScheitern) {
     TestVerzeichnis dir;
     std::string pfad = dir.Datei("r.bmp");

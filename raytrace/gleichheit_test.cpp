@@ -145,9 +145,9 @@ TEST_F(GleichheitTest, StopDuringAThreadedRenderEndsItAndKeepsTheOldPicture) {
     ZufallsSzene(99);
     optionen.shadows = 1;
     // Large enough that the workers cannot finish before the job's thread takes its first
-    // message, however the machine is loaded.
-    optionen.SetResolutionX(400);
-    optionen.SetResolutionY(800);
+    // messages, however the machine is loaded (the workers start at once).
+    optionen.SetResolutionX(800);
+    optionen.SetResolutionY(1600);
     optionen.priority = kPrioritaetHoch; // one message a row
     SchreibeDatei(Ziel(), {'a', 'l', 't'});
 
@@ -167,8 +167,8 @@ TEST_F(GleichheitTest, StopDuringAThreadedRenderEndsItAndKeepsTheOldPicture) {
     laufend->BildBerechnen(ok, done);
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(done, 0);
-    // The workers stopped long before the picture was done (800 rows of 400 rays at least).
-    EXPECT_LT(laufend->AnzahlStrahlen(), 400 * 800 / 2);
+    // The workers stopped long before the picture was done (1600 rows of 800 rays at least).
+    EXPECT_LT(laufend->AnzahlStrahlen(), 800 * 1600 / 2);
     job.reset();
     EXPECT_EQ(LiesDatei(Ziel()), (std::vector<uint8_t>{'a', 'l', 't'}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Pfad()), fs::directory_iterator()), 1);

@@ -20,6 +20,7 @@
 #include "model/netzkoerper.h"
 #include "model/szene.h"
 #include "platform/kernel/crt.h"
+#include "raytrace/arbeiter.h"
 #include "raytrace/dienste.h"
 #include "raytrace/octree.h"
 #include "raytrace/render_optionen.h"
@@ -172,6 +173,8 @@ void TRaytracer::FreigabeAbwarten() {
 void TRaytracer::Vorbereiten(int16_t& ok) {
     FreigabeAbwarten();
     ok = 1;
+    // The workers start now, so that the picture does not wait for them.
+    if (Faeden() > 1) TArbeiterPool::Gemeinsam().Bereitstellen(Faeden());
     if (showProgress) {
         progress = raytraceFortschrittOeffnen(parent);
         Text(kTxtInitKoerper);
@@ -300,8 +303,7 @@ constexpr int kStueck = 64;
 // rows y0 to y1 of the picture of the given width; false when weiter, asked before each pixel,
 // says to stop.
 template <typename P, typename W>
-bool BandBerechnen(int y0, int y1, int xa, int xe, int breite, uint8_t* bytes, P pixel,
-                   W weiter) {
+bool BandBerechnen(int y0, int y1, int xa, int xe, int breite, uint8_t* bytes, P pixel, W weiter) {
     for (int x0 = xa; x0 < xe; x0 += kBand)
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < std::min(xe, x0 + kBand); ++x) {
@@ -311,70 +313,64 @@ bool BandBerechnen(int y0, int y1, int xa, int xe, int breite, uint8_t* bytes, P
     return true;
 }
 
-// The rows of a picture traced on worker threads band by band, each row handed to the job's
-// thread when it is complete, so that the job writes the pixels in their order.
+// The rows of a picture traced by the pool's workers band by band, each row handed to the
+// job's thread when it is complete, so that the job writes the pixels in their order.
 class TZeilenArbeit {
 public:
     TZeilenArbeit(int zeilen, int breite)
         : breite_(breite), stuecke_((breite + kStueck - 1) / kStueck),
-          bytes_(size_t(zeilen) * breite * 3), fertig_(zeilen),
-          offen_((zeilen + kBand - 1) / kBand, stuecke_) {}
+          bytes_(new uint8_t[size_t(zeilen) * breite * 3]), fertig_(zeilen),
+          offen_((zeilen + kBand - 1) / kBand, stuecke_), auftrag_(TArbeiterPool::Gemeinsam()) {}
     ~TZeilenArbeit() { Beende(); }
 
-    // Starts one worker; false when the system gives no further thread.
-    template <typename F> bool Starte(F rechne) {
-        try {
-            faeden_.emplace_back([this, rechne] {
-                const int zeilen = static_cast<int>(fertig_.size());
-                for (;;) {
-                    const int n = naechste_.fetch_add(1);
-                    const int b = n / stuecke_, xa = n % stuecke_ * kStueck;
-                    const int y0 = b * kBand;
-                    if (y0 >= zeilen || halt_.load()) return;
-                    const int y1 = std::min(zeilen, y0 + kBand);
-                    if (!rechne(y0, y1, xa, std::min(breite_, xa + kStueck),
-                                &bytes_[size_t(y0) * breite_ * 3], halt_))
-                        return;
-                    {
-                        // The band's rows are complete with its last piece.
-                        std::lock_guard<std::mutex> l(m_);
-                        if (--offen_[b] != 0) continue;
-                        for (int z = y0; z < y1; ++z)
-                            fertig_[z] = 1;
-                    }
-                    cv_.notify_all();
+    // Has n of the pool's threads trace pieces of bands until none is left, the i-th with
+    // rechne(i, ...); false when the pool has no thread free for them.
+    template <typename F> bool Starte(int n, F rechne) {
+        return auftrag_.Starte(n, [this, rechne](int i) {
+            const int zeilen = static_cast<int>(fertig_.size());
+            for (;;) {
+                const int stueck = naechste_.fetch_add(1);
+                const int b = stueck / stuecke_, xa = stueck % stuecke_ * kStueck;
+                const int y0 = b * kBand;
+                if (y0 >= zeilen || halt_.load()) return;
+                const int y1 = std::min(zeilen, y0 + kBand);
+                if (!rechne(i, y0, y1, xa, std::min(breite_, xa + kStueck),
+                            &bytes_[size_t(y0) * breite_ * 3], halt_))
+                    return;
+                {
+                    // The band's rows are complete with its last piece.
+                    std::lock_guard<std::mutex> l(m_);
+                    if (--offen_[b] != 0) continue;
+                    for (int z = y0; z < y1; ++z)
+                        fertig_[z] = 1;
                 }
-            });
-        } catch (const std::system_error&) {
-            return false;
-        }
-        return true;
+                cv_.notify_all();
+            }
+        });
     }
-    int Anzahl() const { return static_cast<int>(faeden_.size()); }
     // Waits at most the given time for the row; true when it is complete.
     bool Warte(int z, std::chrono::milliseconds zeit) {
         std::unique_lock<std::mutex> l(m_);
         return cv_.wait_for(l, zeit, [&] { return fertig_[z] != 0; });
     }
     const uint8_t* Zeile(int z) const { return &bytes_[size_t(z) * breite_ * 3]; }
+    // Stops the workers and waits until they have returned.
     void Beende() {
         halt_ = true;
-        for (std::thread& t : faeden_)
-            t.join();
-        faeden_.clear();
+        auftrag_.Warte();
     }
 
 private:
     int breite_;
-    int stuecke_; // pieces a band
-    std::vector<uint8_t> bytes_;
+    int stuecke_;                      // pieces a band
+    std::unique_ptr<uint8_t[]> bytes_; // filled by the workers
     std::vector<uint8_t> fertig_;
     std::vector<int> offen_; // pieces of each band not yet traced
     std::atomic<int> naechste_{0};
     std::atomic<bool> halt_{false};
     std::mutex m_;
     std::condition_variable cv_;
-    std::vector<std::thread> faeden_;
+    TArbeiterPool::TAuftrag auftrag_; // last, so that it waits before the rest goes
 };
 
 } // namespace
@@ -395,30 +391,31 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
     // With more than one thread the rows are traced ahead on workers while this thread hands
     // on messages and writes the finished pixels in order, exactly as it would trace them.
     const int faeden = std::min<int>(Faeden(), zeilen);
+    const int arbeiter = faeden > 1 ? TArbeiterPool::Gemeinsam().Bereitstellen(faeden) : 0;
     // The colour bytes of the pixel at picture column x and row y.
     auto pixel = [this](int x, int y, uint8_t* p) {
         Pixel(static_cast<int16_t>(x - halfWidth), static_cast<int16_t>(y - halfHeight), p);
     };
+    const int auftraege = std::min(faeden, arbeiter);
+    // Declared before the work, so that they outlive its workers.
+    std::vector<TFaden> kontexte(auftraege > 1 ? auftraege : 0);
     std::unique_ptr<TZeilenArbeit> arbeit;
-    std::vector<TFaden> kontexte(faeden > 1 ? faeden : 0);
-    if (faeden > 1) {
+    for (TFaden& k : kontexte) {
+        k.job = this;
+        k.tiefe = &k.eigeneTiefe;
+    }
+    if (auftraege > 1) {
         arbeit = std::make_unique<TZeilenArbeit>(zeilen, breite);
-        for (int i = 0; i < faeden; ++i) {
-            TFaden* k = &kontexte[i];
-            k->job = this;
-            k->tiefe = &k->eigeneTiefe;
-            const bool gestartet = arbeit->Starte(
-                [this, k, breite, pixel](int y0, int y1, int xa, int xe, uint8_t* rgb,
-                                         const std::atomic<bool>& halt) {
-                    FadenSetzen(k);
-                    return BandBerechnen(
-                        y0, y1, xa, xe, breite, rgb, pixel,
-                        [&halt] { return !halt.load(std::memory_order_relaxed); });
-                });
-            if (!gestartet) break;
-        }
-        // Without any worker the job traces the rows itself.
-        if (arbeit->Anzahl() == 0) arbeit.reset();
+        const bool gestartet =
+            arbeit->Starte(auftraege, [this, &kontexte, breite,
+                                       pixel](int i, int y0, int y1, int xa, int xe, uint8_t* rgb,
+                                              const std::atomic<bool>& halt) {
+                FadenSetzen(&kontexte[i]);
+                return BandBerechnen(y0, y1, xa, xe, breite, rgb, pixel,
+                                     [&halt] { return !halt.load(std::memory_order_relaxed); });
+            });
+        // Without workers the job traces the rows itself.
+        if (!gestartet) arbeit.reset();
     }
     auto beende = [&] {
         if (!arbeit) return;
@@ -455,30 +452,27 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
                 Aufraeumen();
                 return;
             }
-            const int x = column + halfWidth, y = zeile;
-            const uint8_t* rgb;
-            if (arbeit) {
-                // While the row is not done, messages are handed on now and then, so that a
-                // Stop is seen.
-                while (column == -halfWidth &&
-                       !arbeit->Warte(zeile, std::chrono::milliseconds(50))) {
-                    if (!pumpMessages) continue;
-                    raytraceNachricht();
-                    if (abortFlag) {
-                        beende();
-                        Aufraeumen();
-                        return;
-                    }
+            // While the row is not done, messages are handed on now and then, so that a Stop
+            // is seen.
+            while (arbeit && column == -halfWidth &&
+                   !arbeit->Warte(zeile, std::chrono::milliseconds(50))) {
+                if (!pumpMessages) continue;
+                raytraceNachricht();
+                if (abortFlag) {
+                    beende();
+                    Aufraeumen();
+                    return;
                 }
-                rgb = arbeit->Zeile(zeile) + 3 * x;
-            } else {
-                rgb = band.data() + (size_t(zeile % kBand) * breite + x) * 3;
             }
-            if (x < resX && y < resY) {
-                int16_t geschrieben = 0;
-                output->SchreibePixel(x, y, rgb[0], rgb[1], rgb[2], geschrieben);
-                if (!geschrieben) ok = 0;
-            }
+        }
+        // The row goes into the file in one pass, byte for byte what writing its pixels in
+        // turn gives.
+        if (zeile < resY) {
+            const uint8_t* rgb =
+                arbeit ? arbeit->Zeile(zeile) : band.data() + size_t(zeile % kBand) * breite * 3;
+            int16_t geschrieben = 0;
+            output->SchreibePixelZeile(0, zeile, std::min(breite, resX), rgb, geschrieben);
+            if (!geschrieben) ok = 0;
         }
         if (!ok) {
             beende();

@@ -75,7 +75,9 @@ struct TBitmapDatei::Seite {
     int64_t nummer = -1; // page number, -1 = empty slot
     int32_t laenge = 0;  // valid bytes (the last page of the file is shorter)
     bool geaendert = false;
-    uint8_t daten[kSeitenGroesse];
+    // The slot's bytes; the slots lie one after the other, so that pages that follow each
+    // other in the file and in the slots are written back in one piece.
+    uint8_t* daten = nullptr;
 };
 
 int32_t BmpZeilenlaenge(int32_t breite, int32_t bittiefe) {
@@ -139,8 +141,16 @@ int16_t TBitmapDatei::Erzeuge(const char* pfad) {
         if (!DateiSchreiben(datei_, pos, nullen.data(), n)) return 0;
         pos += n;
     }
-    seiten_ = std::make_unique<Seite[]>(kSeitenAnzahl);
+    LegeSeitenAn();
     return 1;
+}
+
+void TBitmapDatei::LegeSeitenAn() {
+    seiten_ = std::make_unique<Seite[]>(kSeitenAnzahl);
+    // Every page is read or filled before it is used.
+    seitenDaten_ = std::make_unique_for_overwrite<uint8_t[]>(kSeitenAnzahl * kSeitenGroesse);
+    for (int i = 0; i < kSeitenAnzahl; ++i)
+        seiten_[i].daten = seitenDaten_.get() + i * kSeitenGroesse;
 }
 
 int16_t TBitmapDatei::Oeffne(const char* pfad) {
@@ -182,7 +192,7 @@ int16_t TBitmapDatei::Oeffne(const char* pfad) {
     if (pixelOffset_ < paletteOffset_ + 4 * int64_t{paletteEintraege_}) return 0;
     if (pixelOffset_ + int64_t{zeilenlaenge_} * hoehe_ > dateiGroesse_) return 0;
 
-    seiten_ = std::make_unique<Seite[]>(kSeitenAnzahl);
+    LegeSeitenAn();
     return 1;
 }
 
@@ -254,8 +264,25 @@ int16_t TBitmapDatei::Schreibe(int64_t offset, const uint8_t* quelle, int n) {
 int16_t TBitmapDatei::Sichere() {
     if (!seiten_) return datei_ >= 0;
     int16_t ok = 1;
-    for (int i = 0; i < kSeitenAnzahl; ++i)
-        if (seiten_[i].nummer >= 0 && !SchreibeSeite(seiten_[i])) ok = 0;
+    for (int i = 0; i < kSeitenAnzahl;) {
+        Seite& s = seiten_[i];
+        if (s.nummer < 0 || !s.geaendert) {
+            ++i;
+            continue;
+        }
+        // The changed pages that follow this one in the file and in the slots go with it.
+        int j = i + 1;
+        int64_t laenge = s.laenge;
+        while (j < kSeitenAnzahl && seiten_[j].geaendert &&
+               seiten_[j].nummer == s.nummer + (j - i) && seiten_[j - 1].laenge == kSeitenGroesse) {
+            laenge += seiten_[j].laenge;
+            ++j;
+        }
+        if (!DateiSchreiben(datei_, s.nummer << kSeitenBits, s.daten, laenge)) ok = 0;
+        for (int k = i; k < j; ++k)
+            seiten_[k].geaendert = false;
+        i = j;
+    }
     return ok;
 }
 
@@ -265,6 +292,7 @@ int16_t TBitmapDatei::Schliesse() {
     if (!DateiSchliessen(datei_)) ok = 0;
     datei_ = -1;
     seiten_.reset();
+    seitenDaten_.reset();
     return ok;
 }
 

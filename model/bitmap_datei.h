@@ -60,6 +60,7 @@ private:
     // page cannot be read or written back.
     int16_t Lies(int64_t offset, uint8_t* ziel, int n);
     int16_t Schreibe(int64_t offset, const uint8_t* quelle, int n);
+    void LegeSeitenAn();
     Seite* HoleSeite(int64_t nummer);
     int16_t SchreibeSeite(Seite& s);
 
@@ -74,6 +75,7 @@ private:
     int datei_ = -1;
     int16_t erzeugend_ = 0;
     std::unique_ptr<Seite[]> seiten_;
+    std::unique_ptr<uint8_t[]> seitenDaten_;
 };
 
 // Row size in bytes for a width and bit count: rounded up to a multiple of 4.

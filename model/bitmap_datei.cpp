@@ -254,6 +254,9 @@ int16_t TBitmapDatei::Schreibe(int64_t offset, const uint8_t* quelle, int n) {
         const int teil = static_cast<int>(std::min<int64_t>(n, kSeitenGroesse - innen));
         std::memcpy(s->daten + innen, quelle, static_cast<size_t>(teil));
         s->geaendert = true;
+        // A page written up to its end goes to the file now: a writer in file order is then
+        // done with it, and closing has less left to write.
+        if (innen + teil == s->laenge && !SchreibeSeite(*s)) return 0;
         quelle += teil;
         offset += teil;
         n -= teil;

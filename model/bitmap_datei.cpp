@@ -35,6 +35,12 @@ int16_t DateiSchreiben(int datei, int64_t offset, const uint8_t* quelle, int64_t
     return _hwrite(datei, quelle, static_cast<LONG>(n)) == static_cast<LONG>(n);
 }
 
+// Has the system start writing the bytes to the disk.
+void DateiRueckschreibenStarten(int datei, int64_t offset, int64_t n) {
+    if (offset + n <= 0x7FFFFFFF)
+        StartWriteBack(datei, static_cast<LONG>(offset), static_cast<LONG>(n));
+}
+
 int16_t DateiSchliessen(int datei) {
     return _lclose(datei) == 0;
 }
@@ -68,6 +74,7 @@ uint32_t Hole32(const uint8_t* p) {
 constexpr int kSeitenBits = 12;
 constexpr int64_t kSeitenGroesse = int64_t{1} << kSeitenBits;
 constexpr int kSeitenAnzahl = 256;
+constexpr int64_t kRueckschreiben = 16; // pages handed to the disk together
 
 } // namespace
 
@@ -255,8 +262,15 @@ int16_t TBitmapDatei::Schreibe(int64_t offset, const uint8_t* quelle, int n) {
         std::memcpy(s->daten + innen, quelle, static_cast<size_t>(teil));
         s->geaendert = true;
         // A page written up to its end goes to the file now: a writer in file order is then
-        // done with it, and closing has less left to write.
-        if (innen + teil == s->laenge && !SchreibeSeite(*s)) return 0;
+        // done with it, and closing has less left to write. Every kRueckschreiben pages, the
+        // system starts writing them to the disk, which closing or replacing a new file would
+        // otherwise wait for (0.2 to 0.3 ms for a 640 x 480 picture).
+        if (innen + teil == s->laenge) {
+            if (!SchreibeSeite(*s)) return 0;
+            if ((s->nummer + 1) % kRueckschreiben == 0)
+                DateiRueckschreibenStarten(datei_, (s->nummer + 1 - kRueckschreiben) << kSeitenBits,
+                                           kRueckschreiben << kSeitenBits);
+        }
         quelle += teil;
         offset += teil;
         n -= teil;

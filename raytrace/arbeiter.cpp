@@ -8,6 +8,11 @@ TArbeiterPool& TArbeiterPool::Gemeinsam() {
     return pool;
 }
 
+TArbeiterPool& TArbeiterPool::Nachlauf() {
+    static TArbeiterPool pool;
+    return pool;
+}
+
 TArbeiterPool::~TArbeiterPool() {
     ende_ = true;
     generation_.fetch_add(1);
@@ -63,6 +68,16 @@ bool TArbeiterPool::TAuftrag::Starte(int n, std::function<void(int)> aufgabe) {
     pool_.generation_.fetch_add(1);
     pool_.generation_.notify_all();
     return true;
+}
+
+void TArbeiterPool::TAuftrag::Abschliessen() {
+    if (!besitzt_) return;
+    // Numbers are taken as the pool's threads take them.
+    for (int rest = pool_.frei_.fetch_sub(1); rest > 0; rest = pool_.frei_.fetch_sub(1)) {
+        aufgabe_(pool_.anzahl_ - rest);
+        pool_.laufend_.fetch_sub(1);
+    }
+    Warte();
 }
 
 void TArbeiterPool::TAuftrag::Warte() {

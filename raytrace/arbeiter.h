@@ -15,6 +15,8 @@ class TArbeiterPool {
 public:
     // The program's pool.
     static TArbeiterPool& Gemeinsam();
+    // The program's pool for work after a picture, which only gives memory and files back.
+    static TArbeiterPool& Nachlauf();
 
     TArbeiterPool() = default;
     ~TArbeiterPool();
@@ -40,6 +42,9 @@ public:
         // Takes back the numbers no thread has begun and waits until the begun ones have
         // returned.
         void Warte();
+        // Runs the numbers no thread has begun on this thread and waits until the begun ones
+        // have returned.
+        void Abschliessen();
 
     private:
         TArbeiterPool& pool_;

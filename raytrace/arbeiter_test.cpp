@@ -35,6 +35,24 @@ TEST(ArbeiterPool, EveryNumberRunsOnceAndWaitReturnsAfterTheLast) {
     }
 }
 
+TEST(ArbeiterPool, FinishingRunsEveryNumberExactlyOnce) {
+    // One thread and up to seven numbers: finishing runs those the thread has not begun.
+    TArbeiterPool pool;
+    ASSERT_EQ(pool.Bereitstellen(1), 1);
+    for (int runde = 0; runde < 100; ++runde) {
+        const int n = 1 + runde % 7;
+        std::vector<std::atomic<int>> gelaufen(n);
+        TArbeiterPool::TAuftrag auftrag(pool);
+        ASSERT_TRUE(auftrag.Starte(n, [&](int i) {
+            if (runde % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++gelaufen[i];
+        }));
+        auftrag.Abschliessen();
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(gelaufen[i].load(), 1) << "round " << runde << ", number " << i;
+    }
+}
+
 TEST(ArbeiterPool, ATaskRunsOnSeveralThreadsAtOnce) {
     TArbeiterPool pool;
     ASSERT_EQ(pool.Bereitstellen(3), 3);

@@ -82,6 +82,13 @@ void UebernimmModus(const char* neu, const char* alt) {
     if (::stat(alt, &st) == 0 && S_ISREG(st.st_mode)) ::chmod(neu, st.st_mode & 07777);
 }
 
+// The picture at the path opened for reading, -1 when none is there or it is no plain file.
+int OeffneAltesBild(const char* pfad) {
+    struct stat st;
+    if (::lstat(pfad, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return ::open(pfad, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+}
+
 // The mappings a preparation loads: texture and bump bitmaps need Texturing on and their
 // channel on.
 template <typename F> void FuerAlleMappings(TSzene* szene, F f) {
@@ -154,27 +161,34 @@ int32_t TRaytracer::ZaehleMappingBitmaps(TSzene* szene, const TRenderOptionen& o
     return anzahl;
 }
 
-void TRaytracer::OctreeFreigeben() {
-    FreigabeAbwarten();
+void TRaytracer::OctreeFreigeben(int altesBild) {
     TOctree* octree = scene->octree;
     scene->octree = nullptr;
     // A large tree takes tens of milliseconds to give back; the picture does not wait for it.
-    try {
-        freigabe_ = std::thread([octree] { delete octree; });
-    } catch (const std::system_error&) {
+    auto freigeben = [octree, altesBild](int) {
         delete octree;
-    }
+        if (altesBild >= 0) ::close(altesBild);
+    };
+    nachlauf_.Abschliessen();
+    if (!nachlauf_.Starte(1, freigeben)) freigeben(0);
 }
 
 void TRaytracer::FreigabeAbwarten() {
-    if (freigabe_.joinable()) freigabe_.join();
+    nachlauf_.Abschliessen();
+}
+
+bool TRaytracer::ErsetzeZiel(const char* neu, int& altesBild) {
+    UebernimmModus(neu, outputPath);
+    altesBild = OeffneAltesBild(outputPath);
+    return std::rename(neu, outputPath) == 0 && Existiert(outputPath);
 }
 
 void TRaytracer::Vorbereiten(int16_t& ok) {
     FreigabeAbwarten();
     ok = 1;
-    // The workers start now, so that the picture does not wait for them.
+    // The threads start now, so that the picture does not wait for them.
     if (Faeden() > 1) TArbeiterPool::Gemeinsam().Bereitstellen(Faeden());
+    TArbeiterPool::Nachlauf().Bereitstellen(1);
     if (showProgress) {
         progress = raytraceFortschrittOeffnen(parent);
         Text(kTxtInitKoerper);
@@ -495,7 +509,6 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
         Aufraeumen();
         return;
     }
-    OctreeFreigeben();
     done = 1;
     BildAbschliessen(ok);
     Aufraeumen();
@@ -503,7 +516,10 @@ void TRaytracer::BildBerechnen(int16_t& ok, int16_t& done) {
 }
 
 void TRaytracer::BildAbschliessen(int16_t& ok) {
+    int altesBild = -1;
     if (options->colourDepth == kFarbtiefe8Bit) {
+        // The colour tree wants the memory of the octree.
+        OctreeFreigeben(-1);
         Text(kTxtErzeuge8Bit);
         raytraceWarteCursor(1);
         // The 8-bit picture goes into a second temporary file that replaces the target only
@@ -514,10 +530,10 @@ void TRaytracer::BildAbschliessen(int16_t& ok) {
             auto* baum = new TRGBOctree(tempPath, progress);
             geschrieben = baum->SchreibeBitmap(tempPath, ziel) == 1;
             delete baum;
-            UebernimmModus(ziel, outputPath);
-            if (geschrieben && std::rename(ziel, outputPath) != 0) geschrieben = false;
+            if (geschrieben && !ErsetzeZiel(ziel, altesBild)) geschrieben = false;
             if (!geschrieben) std::remove(ziel);
         }
+        if (altesBild >= 0) ::close(altesBild);
         raytraceWarteCursor(0);
         if (!geschrieben) {
             Meldung(kTxtSchreibfehler, kRtMeldungStopp);
@@ -525,9 +541,9 @@ void TRaytracer::BildAbschliessen(int16_t& ok) {
         }
         return;
     }
-    // The rename replaces a picture already at the target in one step.
-    UebernimmModus(tempPath, outputPath);
-    if (std::rename(tempPath, outputPath) != 0 || !Existiert(outputPath)) {
+    const bool ersetzt = ErsetzeZiel(tempPath, altesBild);
+    OctreeFreigeben(altesBild);
+    if (!ersetzt) {
         Meldung(kTxtSchreibfehler, kRtMeldungStopp);
         ok = 0;
         return;

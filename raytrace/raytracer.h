@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 #include "model/strahl.h"
 #include "model/vektor.h"
+#include "raytrace/arbeiter.h"
 
 class TWindowsObject;
 class TSzene;
@@ -101,9 +101,17 @@ private:
     void Text(int id);
     void BaueTemporaerpfad();
     void GibMappingsFrei();
-    // Hands the finished picture's octree to a thread that gives its memory back.
-    void OctreeFreigeben();
+    // Hands the finished picture's octree, and the picture it replaced (a descriptor, -1 for
+    // none), to the after-work thread, which gives them back; gives them back at once when
+    // that thread is missing or another job holds it.
+    void OctreeFreigeben(int altesBild);
+    // Waits until the after-work thread has given back what it was handed.
     void FreigabeAbwarten();
+    // Puts the finished file neu in the target's place in one step, with the mode of the
+    // picture it replaces; false when the rename failed. The replaced picture is held open in
+    // altesBild (-1 for none): it gives its blocks back to the file system only when it is
+    // closed, which in the rename took a millisecond or two.
+    bool ErsetzeZiel(const char* neu, int& altesBild);
 
     // What each thread tracing rays keeps of its own: the recursion depth (the job's depth
     // field on the job's own thread) and the rays it traced. One cache line each, so that
@@ -133,7 +141,7 @@ private:
     int32_t octreeZellen_ = 0;
     int16_t octreeTiefe_ = 0;
     int16_t tempErzeugt_ = 0; // 1 while the temporary file may exist and is ours
-    std::thread freigabe_;    // deletes the last picture's octree
+    TArbeiterPool::TAuftrag nachlauf_{TArbeiterPool::Nachlauf()};
 };
 
 // A colour channel 0..1 as a byte: truncated toward zero, limited to 0..255, NaN as 0.

@@ -262,10 +262,14 @@ TEST_F(RaytracerTest, TwoJobsInOneFolderBothFinish) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Pfad()), fs::directory_iterator()), 2);
 }
 
-TEST_F(RaytracerTest, PictureKeepsTheModeOfTheFileItReplaces) {
+TEST_F(RaytracerTest, PictureKeepsTheModeOfTheFileItReplacesAndLeavesNoFileOpen) {
     RoteWand();
     optionen.SetResolutionX(4);
     optionen.SetResolutionY(2);
+    auto offen = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto vorher = offen();
     for (int16_t tiefe : {kFarbtiefe24Bit, kFarbtiefe8Bit}) {
         SCOPED_TRACE(tiefe);
         optionen.colourDepth = tiefe;
@@ -278,7 +282,12 @@ TEST_F(RaytracerTest, PictureKeepsTheModeOfTheFileItReplaces) {
         EXPECT_EQ(fs::status(Ziel()).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_GT(fs::file_size(Ziel()), 54u);
+        // A second job replaces the first one's picture.
+        Rendere(ok, done);
+        EXPECT_EQ(done, 1);
         job.reset();
+        // The replaced pictures were held open for a while, and are closed with the job.
+        EXPECT_EQ(offen(), vorher);
     }
 }
 

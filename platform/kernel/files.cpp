@@ -190,6 +190,11 @@ HFILE _lclose(HFILE file) {
     return ::close(file) == 0 ? 0 : HFILE_ERROR;
 }
 
+BOOL StartWriteBack(HFILE file, LONG offset, LONG count) {
+    if (!isOpen(file) || offset < 0 || count < 0) return FALSE;
+    return ::sync_file_range(file, offset, count, SYNC_FILE_RANGE_WRITE) == 0 ? TRUE : FALSE;
+}
+
 UINT SetHandleCount(UINT count) {
     if (count < 20) return 20;
     return count > 255 ? 255 : count;

@@ -32,6 +32,14 @@ TEST(FilesTest, WriteSeekReadRoundTrip) {
     EXPECT_EQ(_hread(f, buffer, 4), 0);
     EXPECT_EQ(_lclose(f), 0);
 
+    // Starting to write a part to the disk changes nothing that is read.
+    f = _lopen(path.c_str(), READ_WRITE);
+    EXPECT_TRUE(StartWriteBack(f, 0, 8));
+    EXPECT_FALSE(StartWriteBack(f, -1, 8));
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_FALSE(StartWriteBack(f, 0, 8));
+    EXPECT_EQ(dir.read("bild.bmp"), "BM12xxyz");
+
     // _lcreat on an existing file truncates it.
     f = _lcreat(path.c_str(), 0);
     EXPECT_EQ(_llseek(f, 0, 2), 0);

@@ -82,6 +82,10 @@ LONG _hread(HFILE file, void* buffer, LONG count);
 LONG _hwrite(HFILE file, const void* buffer, LONG count);
 HFILE _lclose(HFILE file);       // 0, or HFILE_ERROR for a handle not open
 UINT SetHandleCount(UINT count); // granted count: the request up to 255 (at least 20)
+// Not of Windows: has the system start writing count bytes from offset to the disk and returns
+// at once, so that closing or replacing the file later has little left to write; TRUE, FALSE
+// for a handle not open or a part the system refuses.
+BOOL StartWriteBack(HFILE file, LONG offset, LONG count);
 
 // ---- Modules and programs ------------------------------------------------------------------
 

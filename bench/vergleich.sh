@@ -2,7 +2,8 @@
 # Renders the sphere field (three sizes, 640 x 480) with our renderer and with POV-Ray 3.7
 # (+WT1 -A) on the same triangles, each pinned to one core, their runs taken in turn, and
 # prints the medians of 5 runs and of the runs' ratios as a Markdown table; then renders each
-# size on one thread and on every core in turn.
+# size on one thread and on every core in turn; then, as the machine's own ceiling for that, one
+# single-threaded render of the smallest size on each core at once.
 #
 #     bench/vergleich.sh [build dir, default build] [work dir, default /tmp/tessarund-bench]
 #
@@ -137,4 +138,30 @@ for g in 0 1 2; do
             -v m="$(spalte "$ARBEIT/kerne.txt" 2)" -v v="$(spalte "$ARBEIT/kerne.txt" 3)" \
             'BEGIN { printf "| %d | %s | %.2f s | %.3f s | %.1fx |\n", n, a, e, m, v }'
     done
+done
+
+# What the machine itself allows: one single-threaded render on each core at once, against one
+# alone on the pinned core; the sum of the speeds is the most any render on every core can gain.
+echo
+echo "Ceiling: $(nproc) single-threaded renders at once, one on each core, against one alone:"
+echo
+echo "| triangles | options | 1 alone | at once (median) | ceiling |"
+echo "|---|---|---|---|---|"
+for art in built-in profile; do
+    opt=()
+    [ $art = profile ] && opt=(--profile-defaults)
+    for _ in $(seq "$LAEUFE"); do
+        read -r _ eins _ < <(ours 0 1 "${opt[@]}")
+        for k in $(seq 0 $(($(nproc) - 1))); do
+            taskset -c "$k" "$BUILD/bench/render_bench" "$ARBEIT/feld0.szn" 640 480 \
+                "$ARBEIT/decke$k.bmp" --threads 1 "${opt[@]}" | wert_s "render " >"$ARBEIT/decke$k.txt" &
+        done
+        wait
+        echo "$eins $(cat "$ARBEIT"/decke*.txt | median)" \
+            "$(cat "$ARBEIT"/decke*.txt | awk -v e="$eins" '{ s += e / $1 } END { print s }')"
+        rm -f "$ARBEIT"/decke*.bmp "$ARBEIT"/decke*.txt
+    done >"$ARBEIT/grenze.txt"
+    awk -v n="${TRI[0]}" -v a="$art" -v e="$(spalte "$ARBEIT/grenze.txt" 1)" \
+        -v m="$(spalte "$ARBEIT/grenze.txt" 2)" -v d="$(spalte "$ARBEIT/grenze.txt" 3)" \
+        'BEGIN { printf "| %d | %s | %.2f s | %.2f s | %.1fx |\n", n, a, e, m, d }'
 done

@@ -1063,6 +1063,9 @@ void TOctree::DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& str
                 s.fern = true;
                 if (s.irgendeiner) return;
             } else if (!s.bester || t < s.t || (t == s.t && bd.rang < s.rang)) {
+                // The shading reads the nearest hit's triangle: it is fetched while the search
+                // goes on (with a million triangles it is seldom in the cache).
+                __builtin_prefetch(e.dreieck);
                 s.bester = &e;
                 s.t = t;
                 s.punkt = h;
@@ -1117,6 +1120,7 @@ const TOctreeEintrag* TOctree::Treffer(const TOctreeBlatt& zelle, const TStrahl&
             TVektor h;
             if (!e.Schnitt(strahl, ti, h) || !ImQuader(zelle, h)) continue;
             if (!s.bester || s.t > ti) {
+                __builtin_prefetch(e.dreieck); // for the shading, as in the hierarchy
                 s.bester = &e;
                 s.t = ti;
                 s.punkt = h;

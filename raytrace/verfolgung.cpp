@@ -82,6 +82,10 @@ void TRaytracer::NaechsterTreffer(const TStrahl& strahl, TTreffer& treffer, TKoe
     treffer.mesh = e->netz;
     treffer.triangle = e->dreieck;
     treffer.normalValid = 0;
+    // The normal comes from the corners: they are fetched while the body's type is looked up.
+    __builtin_prefetch(e->dreieck->eckeA);
+    __builtin_prefetch(e->dreieck->eckeB);
+    __builtin_prefetch(e->dreieck->eckeC);
     objekt = e->koerper;
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Renders the sphere field (three sizes, 640 x 480) with our renderer and with POV-Ray 3.7
 # (+WT1 -A) on the same triangles, each pinned to one core, their runs taken in turn, and
-# prints the medians of 5 runs and of the runs' ratios as a Markdown table; then renders each
-# size on one thread and on every core in turn; then, as the machine's own ceiling for that, one
-# single-threaded render of the smallest size on each core at once.
+# prints the medians of 5 runs and of the runs' ratios as a Markdown table, and our trace's
+# growth from the smallest to the largest size, also with our runs directly after each other;
+# then renders each size on one thread and on every core in turn; then, as the machine's own
+# ceiling for that, one single-threaded render of the smallest size on each core at once.
 #
 #     bench/vergleich.sh [build dir, default build] [work dir, default /tmp/tessarund-bench]
 #
@@ -117,6 +118,19 @@ echo "Trace growth from 70k to 1M triangles (median of the rounds): built-in def
     "$(spalte "$ARBEIT/wachstum.txt" 1 | awk '{ printf "%.2fx", $1 }'), profile defaults" \
     "$(spalte "$ARBEIT/wachstum.txt" 2 | awk '{ printf "%.2fx", $1 }'), POV-Ray" \
     "$(spalte "$ARBEIT/wachstum.txt" 3 | awk '{ printf "%.2fx", $1 }')"
+
+# In the rounds above POV-Ray's runs (its parse of the largest size alone takes seconds) lie
+# between our runs of the smallest and the largest size; here they follow each other directly.
+for _ in $(seq "$LAEUFE"); do
+    read -r _ b0 _ < <(ours 0 1)
+    read -r _ b2 _ < <(ours 2 1)
+    read -r _ p2 _ < <(ours 2 1 --profile-defaults)
+    read -r _ p0 _ < <(ours 0 1 --profile-defaults)
+    echo "$b2 $b0 $p2 $p0" | awk '{ print $1 / $2, $3 / $4 }'
+done >"$ARBEIT/folge.txt"
+echo "Our runs of both sizes directly after each other (median of $LAEUFE pairs): built-in" \
+    "defaults $(spalte "$ARBEIT/folge.txt" 1 | awk '{ printf "%.2fx", $1 }'), profile defaults" \
+    "$(spalte "$ARBEIT/folge.txt" 2 | awk '{ printf "%.2fx", $1 }')"
 
 
 # One thread (pinned) and every core, run by run.

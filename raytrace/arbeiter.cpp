@@ -41,12 +41,17 @@ void TArbeiterPool::Arbeite(uint32_t gesehen) {
         generation_.wait(gesehen);
         gesehen = generation_.load();
         if (ende_) return;
-        // Take a number of the task; a thread woken late may find none left.
-        const int rest = frei_.fetch_sub(1);
-        if (rest <= 0) continue;
-        (*aufgabe_)(anzahl_ - rest);
-        if (laufend_.fetch_sub(1) == 1) laufend_.notify_all();
+        // A thread woken late may find no number left.
+        NimmNummer();
     }
+}
+
+bool TArbeiterPool::NimmNummer() {
+    const int rest = frei_.fetch_sub(1);
+    if (rest <= 0) return false;
+    (*aufgabe_)(anzahl_ - rest);
+    if (laufend_.fetch_sub(1) == 1) laufend_.notify_all();
+    return true;
 }
 
 bool TArbeiterPool::TAuftrag::Starte(int n, std::function<void(int)> aufgabe) {
@@ -72,10 +77,7 @@ bool TArbeiterPool::TAuftrag::Starte(int n, std::function<void(int)> aufgabe) {
 
 void TArbeiterPool::TAuftrag::Abschliessen() {
     if (!besitzt_) return;
-    // Numbers are taken as the pool's threads take them.
-    for (int rest = pool_.frei_.fetch_sub(1); rest > 0; rest = pool_.frei_.fetch_sub(1)) {
-        aufgabe_(pool_.anzahl_ - rest);
-        pool_.laufend_.fetch_sub(1);
+    while (pool_.NimmNummer()) {
     }
     Warte();
 }

@@ -54,6 +54,8 @@ public:
 
 private:
     void Arbeite(uint32_t gesehen);
+    // Takes a number of the running task and runs it; false when none was left.
+    bool NimmNummer();
 
     std::mutex m_;                     // starting threads
     std::atomic<bool> besetzt_{false}; // a task runs

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/dienste.h"
 #include "model/koerper.h"
 #include "shell/haupt_window.h"
 #include "shell/programm.h"
@@ -44,6 +45,10 @@ void NachfahrenMelden(TKooWindow* view, TKoerper* o, UINT message) {
         if (view->HWindow) SendMessage(view->HWindow, message, 0, reinterpret_cast<LPARAM>(k));
         view->SendeAnAndereAnsichten(message, 0, reinterpret_cast<LPARAM>(k));
     }
+}
+
+bool NachfahrenFolgen() {
+    return modellMarkierungPivot && modellMarkierungPivot();
 }
 
 TSpeedBar* OeffneWerkzeugfenster(TKooWindow* view, TSpeedBar* bar) {

@@ -41,6 +41,9 @@ void SzeneGeaendert();
 // Sends message (WM_USER+25 or +26) for every descendant of o, o excluded, to the view and
 // to the other views.
 void NachfahrenMelden(TKooWindow* view, TKoerper* o, UINT message);
+// Moves the object by verschiebe(). While its descendants move with it (Pivot mode), every
+// view repaints their areas before and after the move.
+template <class F> void VerschiebeMitNachfahren(TKooWindow* view, TKoerper* o, F verschiebe);
 // Makes and shows the tool window; the bar, or null (deleted) when it could not be made.
 TSpeedBar* OeffneWerkzeugfenster(TKooWindow* view, TSpeedBar* bar);
 // Posts the command to the tool window while it is open.
@@ -85,6 +88,9 @@ void Bogen(HDC dc, const TKooWindow& view, const TVektor2D& m, double radius, co
 // The symbol: a circle of 9 pixels with a small cross at the screen point.
 void Symbol(HDC dc, POINT s);
 
+// Whether descendants follow their ancestor's moves (Pivot mode).
+bool NachfahrenFolgen();
+
 // A DC of the view, or nothing while the view has no window.
 template <class F> void MitDC(const TKooWindow& view, F f);
 
@@ -93,6 +99,7 @@ void InvalidiereQuadrat(const TKooWindow& view, const TVektor2D& m, double rho);
 
 } // namespace griffe
 
+#include "shell/botschaften.h"
 #include "views/koo_window.h"
 
 template <class F> void griffe::MitDC(const TKooWindow& view, F f) {
@@ -100,4 +107,12 @@ template <class F> void griffe::MitDC(const TKooWindow& view, F f) {
     HDC dc = GetDC(view.HWindow);
     f(dc);
     ReleaseDC(view.HWindow, dc);
+}
+
+template <class F>
+void griffe::VerschiebeMitNachfahren(TKooWindow* view, TKoerper* o, F verschiebe) {
+    const bool folgen = NachfahrenFolgen();
+    if (folgen) NachfahrenMelden(view, o, WMU_OBJEKT_VORHER);
+    verschiebe();
+    if (folgen) NachfahrenMelden(view, o, WMU_OBJEKT_VORHER);
 }

@@ -107,6 +107,9 @@ TVektor2D TKameraInteract::Fernpunkt() const {
 void TKameraInteract::Draw(HDC dc) {
     TZeichenStift stift(dc, aktiv != 0);
     const TVektor2D c = Kamerapunkt();
+    gezeichnet = true;
+    gezeichnetBei = c;
+    gezeichnetRho = flaeche();
     const POINT s = kooWin->EbeneZuBildschirm(c);
     Rectangle(dc, s.x - 5, s.y - 5, s.x + 6, s.y + 6);
     Symbol(dc, s);
@@ -139,8 +142,7 @@ void TKameraInteract::zeichne() {
     if (kooWin) MitDC(*kooWin, [this](HDC dc) { Draw(dc); });
 }
 
-void TKameraInteract::Invalidiere() {
-    if (!kooWin) return;
+double TKameraInteract::flaeche() const {
     double rho = 5.0;
     if (aktiv) {
         rho = referenz2D().Laenge();
@@ -148,7 +150,17 @@ void TKameraInteract::Invalidiere() {
             rho = std::max({rho, kooWin->EbenenKoordinaten(nahVersatz).Laenge(),
                             kooWin->EbenenKoordinaten(fernVersatz).Laenge()});
     }
-    InvalidiereQuadrat(*kooWin, Kamerapunkt(), rho);
+    return rho;
+}
+
+void TKameraInteract::Invalidiere() {
+    if (!kooWin) return;
+    const TVektor2D c = Kamerapunkt();
+    const double rho = flaeche();
+    InvalidiereQuadrat(*kooWin, c, rho);
+    // The camera may have moved since it was drawn here: its old picture goes as well.
+    if (gezeichnet && (gezeichnetBei.a != c.a || gezeichnetBei.b != c.b || gezeichnetRho != rho))
+        InvalidiereQuadrat(*kooWin, gezeichnetBei, gezeichnetRho);
 }
 
 void TKameraInteract::Aktualisieren() {
@@ -263,7 +275,8 @@ void TKameraInteract::WMMouseMove(RTMessage msg) {
     switch (griff) {
     case 1: {
         const TVektor neu = kamera->GetKameraposition() + d;
-        kamera->SetKameraposition(neu.a, neu.b, neu.c);
+        VerschiebeMitNachfahren(kooWin, kamera,
+                                [&] { kamera->SetKameraposition(neu.a, neu.b, neu.c); });
         HinweisPunkt(TXT_KAMERA_WERT, kamera->GetKameraposition());
         break;
     }

@@ -34,9 +34,16 @@ public:
     TVektor fernVersatz;
     TVektor2D druckPunkt;
     TKamera* sicherung = nullptr; // owned; geometry only, no hierarchy links or events
+    // Where the last drawing was: the camera point and the half side of its square. A view
+    // that repaints the camera after a change elsewhere repaints this area too.
+    bool gezeichnet = false;
+    TVektor2D gezeichnetBei;
+    double gezeichnetRho = 0;
 
 private:
     TVektor2D referenz2D() const;
+    // Half side of the square in view units that the drawing covers now.
+    double flaeche() const;
     void zeichne();
     void setzeVersatz();
     void stelleWiederHer();

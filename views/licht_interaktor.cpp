@@ -265,7 +265,8 @@ void TLichtInteractor::WMMouseMove(RTMessage msg) {
     switch (griff) {
     case 1: {
         const TVektor neu = licht->GetLichtposition() + d3;
-        licht->SetLichtposition(neu.a, neu.b, neu.c);
+        VerschiebeMitNachfahren(kooWin, licht,
+                                [&] { licht->SetLichtposition(neu.a, neu.b, neu.c); });
         HinweisPunkt(TXT_POSITION_WERT, licht->GetLichtposition());
         break;
     }

@@ -328,11 +328,18 @@ void TSzenenWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
             if (rechteckeTreffen(r, ps.rcPaint)) k->Draw(this, dc, modus);
         }
     }
+    // The interactors draw with the DC's own brush, as their drawing between paints does:
+    // the hollow brush of the bodies goes first.
+    SelectObject(dc, altPinsel);
+    // The plain symbols of inactive handles belong to the picture; the inverted figures go
+    // over everything, so that inverting them again restores exactly that picture.
+    if (kameraInteraktor && !kameraInteraktor->IstAktiv()) kameraInteraktor->PaintClipped(dc, ps);
+    for (TInteract* i : lichtInteraktoren)
+        if (!i->IstAktiv()) i->PaintClipped(dc, ps);
     ZeichneUeberlagerungen(dc);
     if (markierungsRahmen) markierungsRahmen->PaintClipped(dc, ps);
-    if (kameraInteraktor) kameraInteraktor->PaintClipped(dc, ps);
+    if (kameraInteraktor && kameraInteraktor->IstAktiv()) kameraInteraktor->PaintClipped(dc, ps);
     for (TInteract* i : lichtInteraktoren)
-        i->PaintClipped(dc, ps);
-    SelectObject(dc, altPinsel);
+        if (i->IstAktiv()) i->PaintClipped(dc, ps);
     WarteCursorAus();
 }

@@ -1,8 +1,7 @@
 // The interactor base.
 #include "views/interact.h"
 
-#include <cassert>
-
+#include "platform/kernel/crt.h"
 #include "shell/speedbar.h"
 #include "views/koo_window.h"
 
@@ -20,7 +19,7 @@ void TInteract::PaintClipped(HDC dc, PAINTSTRUCT& ps) {
     }
     HDC eigen = GetDC(kooWin->HWindow);
     HRGN region = CreateRectRgnIndirect(&ps.rcPaint);
-    assert(region);
+    if (!region) AssertFailed("region", "INTERACT", 103);
     SelectClipRgn(eigen, region);
     DeleteObject(region);
     Draw(eigen);

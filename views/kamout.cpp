@@ -1,7 +1,6 @@
 #include "views/kamout.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "model/netzkoerper.h"
 #include "model/sortierung.h"
 #include "model/szene.h"
+#include "platform/kernel/crt.h"
 #include "raytrace/schattierung.h"
 
 namespace {
@@ -357,11 +357,9 @@ void TKamOut::Draw(HDC dc, PAINTSTRUCT*, const RECT& rechteck) {
     const int32_t o = std::min(a.y, b.y), u = std::max(a.y, b.y);
     Rectangle(dc, l, o, r, u);
     HRGN region = CreateRectRgn(l, o, r, u);
-    assert(region && "region");
-    if (region) {
-        SelectClipRgn(dc, region);
-        DeleteObject(region);
-    }
+    if (!region) AssertFailed("region", "KAMOUT", 903);
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
     if (hintergrund) {
         SelectObject(dc, alterPinsel);
         DeleteObject(hintergrund);

@@ -140,4 +140,18 @@ TEST_F(KamOutTest, TheBodysPictureBoxNeedsEveryCornerInFront) {
     EXPECT_EQ(kamout->BildschirmGrenzen(halb, x0, x1, y0, y1), 0);
 }
 
+TEST_F(KamOutTest, AClipRegionThatCannotBeMadeStopsWithTheAssertion) {
+    Kiste(0, 0, 0, 20);
+    Geraet(160, 120);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            // Every graphics object handle in use: no region can be made.
+            while (CreateRectRgn(0, 0, 1, 1)) {
+            }
+            Zeichne(175);
+        },
+        "Assertion failed: region, file KAMOUT, line 903");
+}
+
 } // namespace

@@ -113,14 +113,18 @@ public:
     TMappingInteractor* griff = nullptr;
 };
 
-using Parameter = std::tuple<Fall, int16_t, bool>;
+// Standard mode, Pivot mode with a child of the dragged object, and the oblique 3D look.
+enum class Modus { Standard, Pivot, Schraeg };
+
+using Parameter = std::tuple<Fall, int16_t, Modus>;
 
 class ZiehenNeuzeichnenTest : public ViewsTest, public ::testing::WithParamInterface<Parameter> {
 protected:
     void SetUp() override {
         ViewsTest::SetUp();
         KameraDiensteAnmelden();
-        const auto& [fall, ansicht, pivot] = GetParam();
+        const auto& [fall, ansicht, modus] = GetParam();
+        const bool pivot = modus == Modus::Pivot;
         if (pivot) einstellungen->Markierungsweise = CM_MARKIERUNG_PIVOT;
         f = neueSzene();
         ASSERT_NE(f, nullptr);
@@ -179,6 +183,9 @@ protected:
         }
         SendMessage(rahmen->Kamerafenster->HWindow, WMU_KAMERA_GEAENDERT, 0,
                     reinterpret_cast<LPARAM>(&k));
+        if (modus == Modus::Schraeg)
+            for (TKooWindow* w : {abbild, static_cast<TKooWindow*>(g)})
+                SendMessage(w->HWindow, WM_COMMAND, 120, 0);
         pump();
     }
 
@@ -199,7 +206,7 @@ protected:
     // Opens the handle as the user does and gives the view-plane point the drag starts at.
     bool oeffne(Griff griff, TVektor2D& start) {
         if (istRahmen(griff)) {
-            const TVektor2D mitte = f->EbenenKoordinaten(kiste->GetMitte());
+            const TVektor2D mitte = f->RaumZuEbene(kiste->GetMitte());
             const POINT p = schirm(TVektor2D(mitte.a - 8, mitte.b + 5));
             tk::click(f->HWindow, p.x, p.y);
             TMarkierungsInteractor* r = f->markierungsRahmen;
@@ -279,12 +286,17 @@ protected:
 };
 
 TEST_P(ZiehenNeuzeichnenTest, AfterTheDragEveryViewEqualsAFreshRepaint) {
-    const auto& [fall, ansicht, pivot] = GetParam();
+    const auto& [fall, ansicht, modus] = GetParam();
     TVektor2D start;
     ASSERT_TRUE(oeffne(fall.griff, start));
     pruefeAlleFenster("opened");
+    const tk::Image offen = tk::capture(abbild->HWindow);
     const TVektor2D ziel(start.a + fall.du, start.b + fall.dv);
     tk::drag(abbild->HWindow, schirm(start), schirm(ziel), 3);
+    // The mapping figure shows in the XY view only.
+    if (!istMapping(fall.griff) || ansicht == xyMode) {
+        EXPECT_GT(tk::differingPixels(offen, tk::capture(abbild->HWindow)), 0) << "no drag";
+    }
     pruefeAlleFenster("dragged");
     // Ending the edit leaves the plain symbol.
     if (istLicht(fall.griff) || istKamera(fall.griff)) {
@@ -295,15 +307,16 @@ TEST_P(ZiehenNeuzeichnenTest, AfterTheDragEveryViewEqualsAFreshRepaint) {
 }
 
 std::string name(const ::testing::TestParamInfo<Parameter>& info) {
-    const auto& [fall, ansicht, pivot] = info.param;
+    const auto& [fall, ansicht, modus] = info.param;
     static const char* const ansichten[] = {"", "XY", "YZ", "XZ"};
-    return std::string(fall.name) + ansichten[ansicht] + (pivot ? "Pivot" : "Standard");
+    static const char* const modi[] = {"Standard", "Pivot", "Schraeg"};
+    return std::string(fall.name) + ansichten[ansicht] + modi[static_cast<int>(modus)];
 }
 
-INSTANTIATE_TEST_SUITE_P(JederGriff, ZiehenNeuzeichnenTest,
-                         ::testing::Combine(::testing::ValuesIn(kFaelle),
-                                            ::testing::Values(xyMode, yzMode, xzMode),
-                                            ::testing::Bool()),
-                         name);
+INSTANTIATE_TEST_SUITE_P(
+    JederGriff, ZiehenNeuzeichnenTest,
+    ::testing::Combine(::testing::ValuesIn(kFaelle), ::testing::Values(xyMode, yzMode, xzMode),
+                       ::testing::Values(Modus::Standard, Modus::Pivot, Modus::Schraeg)),
+    name);
 
 } // namespace

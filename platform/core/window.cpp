@@ -759,5 +759,16 @@ BOOL BringWindowToTop(HWND hwnd) {
     // Top-level stacking is the window manager's; offscreen there is none to ask.
     if (w->widget && (w->widget->parentWidget() || QGuiApplication::platformName() != "offscreen"))
         w->widget->raise();
+    // Owned windows stay above their owner: raise the visible ones again, bottom one first.
+    if (!(w->style & WS_CHILD)) {
+        std::vector<HWND> owned;
+        for (HWND h : desktop()->children) {
+            Window* o = findWindow(h);
+            if (o && o->owner == hwnd && !o->destroying && (o->style & WS_VISIBLE))
+                owned.push_back(h);
+        }
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+            BringWindowToTop(*it);
+    }
     return TRUE;
 }

@@ -200,6 +200,20 @@ TEST_F(WindowLayerTest, RelationsFollowCreationOrder) {
     EXPECT_FALSE(IsWindow(owned));
 }
 
+TEST_F(WindowLayerTest, RaisingAWindowKeepsItsShownOwnedWindowsAboveIt) {
+    HWND frame = make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND view = make("view", WS_CHILD | WS_VISIBLE, frame, 1);
+    HWND bar = make("bar", WS_POPUP | WS_CAPTION | WS_VISIBLE, view);
+    HWND hidden = make("hidden", WS_POPUP | WS_CAPTION, frame);
+    HWND other = make("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    BringWindowToTop(other);
+    BringWindowToTop(frame); // a click into the frame
+    EXPECT_EQ(GetWindow(frame, GW_HWNDPREV), bar);
+    EXPECT_EQ(GetWindow(bar, GW_HWNDPREV), 0);
+    EXPECT_NE(GetWindow(hidden, GW_HWNDNEXT), bar); // a hidden one is not raised
+    EXPECT_NE(GetWindow(hidden, GW_HWNDNEXT), frame);
+}
+
 TEST_F(WindowLayerTest, TextAndWindowWords) {
     HWND h = make("Anfang", WS_POPUP);
     char buf[8];

@@ -10,6 +10,7 @@
 #include "dxf/dxf_export.h"
 #include "dxf/dxf_lade_dialog.h"
 #include "dxf/dxf_meldung.h"
+#include "generators/netz_teilung.h"
 #include "model/netz.h"
 #include "model/netzkoerper.h"
 #include "model/szene.h"
@@ -516,8 +517,11 @@ void TDxfImport::PostProcess() {
         k->Verschmelze();
     }
     Phase(TXT_DXF_PHASE_ACHSEN);
-    for (TNetzKoerper* k : neue_)
+    for (TNetzKoerper* k : neue_) {
         SwapYZ(k);
+        // A layer of more triangles than a mesh may hold goes on in further meshes.
+        TeileGrosseNetze(*k);
+    }
     Phase(TXT_DXF_PHASE_LEERE);
     std::vector<TNetzKoerper*> bleiben;
     for (TNetzKoerper* k : neue_) {

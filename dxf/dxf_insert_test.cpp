@@ -145,6 +145,25 @@ TEST_F(InsertTest, ArraysBeyondTheBoundAreRefusedBeforeAnythingIsPlaced) {
     }
 }
 
+TEST_F(InsertTest, ALayerBeyondTheMeshSizeGoesOnInFurtherMeshesOfItsColour) {
+    // 225 x 200 single triangles of their own points on layer X, coloured red by the table.
+    const std::string tabelle = "0|SECTION|2|TABLES|0|TABLE|2|LAYER|0|LAYER|2|X|62|1|0|ENDTAB|0|"
+                                "ENDSEC|" +
+                                Bloecke("0|BLOCK|2|D|70|0|0|3DFACE|8|0|11|1|22|1|13|0|23|1|0|"
+                                        "ENDBLK");
+    ASSERT_EQ(Importiere(Zeichnung("0|INSERT|8|X|2|D|70|225|71|200|44|2|45|2", tabelle)), 1);
+    TNetzKoerper* x = Koerper("X 1");
+    ASSERT_TRUE(x);
+    EXPECT_EQ(AnzahlDreiecke(x), 225 * 200);
+    EXPECT_GT(x->AnzahlNetze(), 1);
+    for (TNetz* n = x->netze; n; n = n->Naechstes()) {
+        EXPECT_LE(n->AnzahlDreiecke(), 32767);
+        EXPECT_LE(n->AnzahlPunkte(), 32767);
+        EXPECT_EQ(n->material->Kanal(kKanalDiffus).farbe.a, 0.8);
+        EXPECT_EQ(n->material->Kanal(kKanalDiffus).farbe.b, 0.0);
+    }
+}
+
 TEST_F(InsertTest, BlocksThatInsertThemselvesAreStoppedWithTheWarning) {
     struct {
         const char* name;

@@ -73,7 +73,9 @@ private:
     // Reading.
     int16_t ReadDxfLine(std::string& zeile);
     int16_t LesePaar();
-    int16_t Ist(const char* wort) const { return code_ == 0 && wert_ == wort; }
+    // The value is the keyword when it equals it, trailing blanks aside.
+    int16_t IstWert(const char* wort) const;
+    int16_t Ist(const char* wort) const { return code_ == 0 && IstWert(wort); }
     int16_t BisCodeNull();
     int16_t UeberspringeBis(const char* wort);
     double Zahl() const;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -16,6 +17,8 @@
 #include "model/material.h"
 #include "model/netz.h"
 #include "model/netzkoerper.h"
+#include "model/szene.h"
+#include "model/testverzeichnis_test.h"
 
 namespace {
 
@@ -110,22 +113,39 @@ TEST(NetzTeilung, GeneratorsAtTheirLargestStepCountsStayWithinTheMeshSize) {
     int16_t ok = 0;
     auto formel = std::make_unique<TFormelParser>("sin(x)*cos(z)", "x", "z", "r", "w", ok);
     ASSERT_EQ(ok, 1);
-    TFunktionsKoerper funktion(-10, 10, -10, 10, 249, 249, 1.0, kFlaecheKartesisch, formel.get(),
-                               nullptr, nullptr, nullptr);
-    TSORKoerper sor;
-    sor.Erzeuge(200, 200);
+    TSzene szene;
+    auto* funktion = new TFunktionsKoerper(-10, 10, -10, 10, 249, 249, 1.0, kFlaecheKartesisch,
+                                           formel.get(), nullptr, nullptr, nullptr);
+    funktion->SetName("Funktion");
+    szene.AddKoerper(funktion);
+    auto* sor = new TSORKoerper();
+    sor->Erzeuge(200, 200);
+    sor->SetName("Sweep");
+    szene.AddKoerper(sor);
     struct {
         const char* name;
         TNetzKoerper& koerper;
         int dreiecke;
     } const faelle[] = {
-        {"function body 249 x 249", funktion, 2 * 249 * 249},
-        {"sweep body 200 x 200", sor, 2 * 200 * 200},
+        {"Funktion", *funktion, 2 * 249 * 249},
+        {"Sweep", *sor, 2 * 200 * 200},
     };
     for (const auto& f : faelle) {
         EXPECT_GT(f.koerper.AnzahlNetze(), 1) << f.name;
         EXPECT_EQ(static_cast<int>(Folge(f.koerper).size()), f.dreiecke) << f.name;
         PruefeNetze(f.koerper, kNetzGroesseMax, f.name, false);
+    }
+
+    // The scene saves, and loads with every triangle in its place.
+    TestVerzeichnis dir;
+    const std::string pfad = dir.Datei("gross.szn");
+    ASSERT_EQ(szene.SzeneSpeichern(pfad.c_str()), 1);
+    TSzene geladen(pfad.c_str(), ok);
+    ASSERT_EQ(ok, 1);
+    for (const auto& f : faelle) {
+        auto* k = dynamic_cast<TNetzKoerper*>(geladen.FindeKoerper(f.name));
+        ASSERT_TRUE(k) << f.name;
+        EXPECT_EQ(Folge(*k), Folge(f.koerper)) << f.name;
     }
 }
 

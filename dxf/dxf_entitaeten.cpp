@@ -119,14 +119,14 @@ int16_t TDxfImport::ReadEntities() {
 }
 
 int16_t TDxfImport::ReadEntity(TDxfBlock* block) {
-    if (wert_ == "POLYLINE") return ReadPolylineEntity(block);
-    if (wert_ == "3DFACE") return ReadFaceEntity(block, 2);
-    if (wert_ == "LINE") return ReadLineEntity(block);
-    if (wert_ == "SOLID") return ReadFaceEntity(block, 1);
-    if (wert_ == "ARC") return ReadArcEntity(block, false);
-    if (wert_ == "TRACE") return ReadFaceEntity(block, 3);
-    if (wert_ == "INSERT") return ReadInsert(block);
-    if (wert_ == "CIRCLE") return ReadArcEntity(block, true);
+    if (IstWert("POLYLINE")) return ReadPolylineEntity(block);
+    if (IstWert("3DFACE")) return ReadFaceEntity(block, 2);
+    if (IstWert("LINE")) return ReadLineEntity(block);
+    if (IstWert("SOLID")) return ReadFaceEntity(block, 1);
+    if (IstWert("ARC")) return ReadArcEntity(block, false);
+    if (IstWert("TRACE")) return ReadFaceEntity(block, 3);
+    if (IstWert("INSERT")) return ReadInsert(block);
+    if (IstWert("CIRCLE")) return ReadArcEntity(block, true);
     // TEXT, ATTDEF, ATTRIB, VIEWPORT, DIMENSION, VERTEX, SEQEND, POINT and every other kind
     // add nothing.
     return BisCodeNull();

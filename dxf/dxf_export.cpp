@@ -139,11 +139,11 @@ int TDxfExport::SchreibeZeichnung(FILE* datei) {
 }
 
 void TDxfExport::Paar(int code, const char* wert) {
-    std::fprintf(datei_, "%d\n%s\n", code, wert);
+    std::fprintf(datei_, "%d\r\n%s\r\n", code, wert);
 }
 
 void TDxfExport::Paar(int code, long wert) {
-    std::fprintf(datei_, "%d\n%ld\n", code, wert);
+    std::fprintf(datei_, "%d\r\n%ld\r\n", code, wert);
 }
 
 void TDxfExport::WriteDxfPoint(double x, double y, double z) {

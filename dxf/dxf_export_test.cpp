@@ -2,6 +2,7 @@
 // round trip through the import.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,7 +116,21 @@ TEST_F(ExportTest, ThePointsAreWrittenWithTheAxisSwapAndTheFacesWithTheirCornerO
     const std::string pfad = verzeichnis.Datei("p.dxf");
     TDxfExport exporter;
     ASSERT_EQ(exporter.Export(nullptr, &s, pfad.c_str()), 1);
-    const std::string text = Inhalt(pfad);
+    const std::string roh = Inhalt(pfad);
+    // Every line ends in CR LF.
+    std::string text;
+    for (std::size_t i = 0; i < roh.size(); ++i) {
+        if (roh[i] == '\r') {
+            EXPECT_EQ(roh[i + 1], '\n') << i;
+            continue;
+        }
+        if (roh[i] == '\n') {
+            EXPECT_EQ(i ? roh[i - 1] : ' ', '\r') << i;
+        }
+        text += roh[i];
+    }
+    ASSERT_EQ(roh.size() - text.size(),
+              static_cast<std::size_t>(std::count(roh.begin(), roh.end(), '\n')));
     EXPECT_NE(text.find("10\n    1.000000\n20\n   -3.000000\n30\n    2.000000\n70\n192\n"),
               std::string::npos);
     EXPECT_NE(text.find("70\n128\n71\n3\n72\n2\n73\n1\n"), std::string::npos);
@@ -161,7 +176,7 @@ TEST_F(ExportTest, NoSceneAndFailedWritesLeaveTheTargetAsItWas) {
 
     // A good export replaces the file and keeps its mode.
     ASSERT_EQ(exporter.Export(nullptr, &s, pfad.c_str()), 1);
-    EXPECT_EQ(Inhalt(pfad).substr(0, 10), "0\nSECTION\n");
+    EXPECT_EQ(Inhalt(pfad).substr(0, 12), "0\r\nSECTION\r\n");
     struct stat st {};
     ::stat(pfad.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);

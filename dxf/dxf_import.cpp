@@ -4,12 +4,14 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "dialogs/warte_cursor.h"
 #include "dxf/dxf_bloecke.h"
 #include "dxf/dxf_export.h"
 #include "dxf/dxf_lade_dialog.h"
 #include "dxf/dxf_meldung.h"
+#include "generators/netz_teilung.h"
 #include "model/netz.h"
 #include "model/netzkoerper.h"
 #include "model/szene.h"
@@ -172,7 +174,9 @@ int16_t TDxfImport::ReadDxfLine(std::string& zeile) {
         if (zeile.size() < kWertMax) zeile.push_back(static_cast<char>(z));
         z = getc_unlocked(datei_);
     }
-    if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
+    // The carriage return of a CR LF ending, then one more as a reader in text mode would.
+    for (int i = 0; i < 2 && !zeile.empty() && zeile.back() == '\r'; ++i)
+        zeile.pop_back();
     std::size_t blanks = 0;
     while (blanks < zeile.size() && zeile[blanks] == ' ')
         ++blanks;
@@ -200,6 +204,13 @@ int16_t TDxfImport::LesePaar() {
     }
     code_ = code;
     return ReadDxfLine(wert_);
+}
+
+int16_t TDxfImport::IstWert(const char* wort) const {
+    std::string_view wert = wert_;
+    while (!wert.empty() && wert.back() == ' ')
+        wert.remove_suffix(1);
+    return wert == wort;
 }
 
 int16_t TDxfImport::BisCodeNull() {
@@ -391,12 +402,12 @@ int16_t TDxfImport::ReadTables() {
         if (Ist("ENDSEC")) return 1;
         if (!Ist("TABLE")) continue;
         if (!LesePaar()) return 0;
-        if (wert_ == "LAYER") {
+        if (IstWert("LAYER")) {
             if (!ReadLayerTable()) return 0;
             continue;
         }
         for (const char* name : uebersprungen)
-            if (wert_ == name) {
+            if (IstWert(name)) {
                 if (!UeberspringeBis("ENDTAB")) return 0;
                 break;
             }
@@ -463,20 +474,20 @@ int16_t TDxfImport::Import(TSzene*& szene, FILE* datei) {
     bool eof = false;
     while (!eof && LesePaar()) {
         if (code_ != 0) continue;
-        if (wert_ == "EOF") {
+        if (IstWert("EOF")) {
             eof = true;
-        } else if (wert_ == "SECTION") {
+        } else if (IstWert("SECTION")) {
             if (!LesePaar()) break;
-            if (wert_ == "HEADER") {
+            if (IstWert("HEADER")) {
                 Phase(TXT_DXF_PHASE_HEADER);
                 ReadHeader();
-            } else if (wert_ == "TABLES") {
+            } else if (IstWert("TABLES")) {
                 Phase(TXT_DXF_PHASE_TABLES);
                 ReadTables();
-            } else if (wert_ == "BLOCKS") {
+            } else if (IstWert("BLOCKS")) {
                 Phase(TXT_DXF_PHASE_BLOCKS);
                 ReadBlocks();
-            } else if (wert_ == "ENTITIES") {
+            } else if (IstWert("ENTITIES")) {
                 Phase(TXT_DXF_PHASE_ENTITIES);
                 ReadEntities();
             }
@@ -516,8 +527,11 @@ void TDxfImport::PostProcess() {
         k->Verschmelze();
     }
     Phase(TXT_DXF_PHASE_ACHSEN);
-    for (TNetzKoerper* k : neue_)
+    for (TNetzKoerper* k : neue_) {
         SwapYZ(k);
+        // A layer of more triangles than a mesh may hold goes on in further meshes.
+        TeileGrosseNetze(*k);
+    }
     Phase(TXT_DXF_PHASE_LEERE);
     std::vector<TNetzKoerper*> bleiben;
     for (TNetzKoerper* k : neue_) {

@@ -73,7 +73,9 @@ private:
     // Reading.
     int16_t ReadDxfLine(std::string& zeile);
     int16_t LesePaar();
-    int16_t Ist(const char* wort) const { return code_ == 0 && wert_ == wort; }
+    // The value is the keyword when it equals it, trailing blanks aside.
+    int16_t IstWert(const char* wort) const;
+    int16_t Ist(const char* wort) const { return code_ == 0 && IstWert(wort); }
     int16_t BisCodeNull();
     int16_t UeberspringeBis(const char* wort);
     double Zahl() const;
@@ -116,6 +118,13 @@ private:
 
     // INSERT expansion.
     void ExpandInsert(TNetzKoerper* ziel, TDxfBlock* block, const TDxfMatrix& m);
+    // What one expansion of the block counts against the bound, nested blocks included; a
+    // value above rest when it would be more than rest. hatZiel: the INSERT named a layer.
+    int64_t ZaehleExpansion(TDxfBlock* block, bool hatZiel, int64_t rest);
+    int64_t ZaehleExpansion(TDxfBlock* block, bool hatZiel, int64_t rest, bool& vomStapel);
+    // Refuses (error state 1) an array of that many cells of the block when its expansion would
+    // pass the bound; 1 when it fits.
+    int16_t PruefeExpansion(TDxfBlock* block, bool hatZiel, int64_t zellen);
 
     void PostProcess();
     void Phase(int textId, const char* zusatz = nullptr);
@@ -137,4 +146,7 @@ private:
     };
     std::unordered_map<TNetz*, TEnden> enden_;
     std::vector<TDxfBlock*> expansion_; // the blocks being expanded, outermost first
+    // Counted expansions of blocks, with and without an INSERT layer; dropped when a block is
+    // defined.
+    std::unordered_map<const TDxfBlock*, int64_t> zaehlung_[2];
 };

@@ -1,6 +1,7 @@
 // The import driver: line reading, sections, the LAYER table and its colours, and the
 // post-processing of the bodies of an import.
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 
 #include "dxf/dxf_test_hilfen.h"
@@ -107,31 +108,43 @@ TEST_F(ImportTest, LinesAreReadWholeAndTheirEndingsAndBlanksHandled) {
     ASSERT_EQ(ImportiereMitRef(std::string("999|") + lang + "|0|LINE|8|X|11|10|39|2"), 1);
     EXPECT_EQ(AnzahlDreiecke(Layer("X")), 2);
 
-    // CR LF endings, blanks before codes and values, a last line without its line feed.
-    delete szene;
-    szene = nullptr;
-    std::string text = Zeichnung(std::string("  0|  LINE|  8|X|11|10|39|2|") + kRef);
-    std::string crlf;
-    for (char c : text)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    crlf.erase(crlf.size() - 2);
-    ASSERT_EQ(Importiere(crlf), 1);
-    EXPECT_EQ(AnzahlDreiecke(Layer("X")), 2);
+    // Line endings, blanks before codes and values, a last line without its line feed.
+    for (const char* ende : {"\n", "\r\n", "\r\r\n"}) {
+        delete szene;
+        szene = nullptr;
+        std::string text = Zeichnung(std::string("  0|  LINE|  8|X|11|10|39|2|") + kRef);
+        std::string umgesetzt;
+        for (char c : text)
+            umgesetzt += c == '\n' ? std::string(ende) : std::string(1, c);
+        umgesetzt.erase(umgesetzt.size() - std::strlen(ende));
+        ASSERT_EQ(Importiere(umgesetzt), 1) << std::strlen(ende);
+        EXPECT_EQ(AnzahlDreiecke(Layer("X")), 2) << std::strlen(ende);
+        EXPECT_NE(Layer("REF"), nullptr) << std::strlen(ende);
+    }
 }
 
-TEST_F(ImportTest, KeywordsMatchExactly) {
-    // "  ENTITIES" is the section (leading blanks go); "\tENTITIES" and "ENTITIESX" are not.
+TEST_F(ImportTest, KeywordsMatchWithBlanksAroundThemOnly) {
+    // Leading blanks go and trailing blanks are passed over; a tab or another character after
+    // the keyword makes another word.
     struct {
         const char* abschnitt;
-        int koerper;
-    } const faelle[] = {{"  ENTITIES", 1}, {"\tENTITIES", 0}, {"ENTITIESX", 0}};
+        const char* ende;
+        const char* eof;
+        int ok, koerper;
+    } const faelle[] = {
+        {"  ENTITIES", "ENDSEC", "EOF", 1, 1}, {"ENTITIES  ", "ENDSEC ", "EOF ", 1, 1},
+        {"\tENTITIES", "ENDSEC", "EOF", 1, 0}, {"ENTITIESX", "ENDSEC", "EOF", 1, 0},
+        {"ENTITIES\t", "ENDSEC", "EOF", 1, 0}, {"ENTITIES", "ENDSEC", "EOFX", 0, 0},
+        {"ENTITIES", "ENDSEC", "EOF\t", 0, 0},
+    };
     for (const auto& f : faelle) {
         delete szene;
         szene = nullptr;
-        std::string text =
-            Zeilen(std::string("0|SECTION|2|") + f.abschnitt + "|" + kFlaeche + "|0|ENDSEC|0|EOF");
-        ASSERT_EQ(Importiere(text), 1) << f.abschnitt;
-        EXPECT_EQ(AnzahlKoerper(), f.koerper) << f.abschnitt;
+        Meldungen().clear();
+        std::string text = Zeilen(std::string("0|SECTION|2|") + f.abschnitt + "|" + kFlaeche +
+                                  "|0|" + f.ende + "|0|" + f.eof);
+        EXPECT_EQ(Importiere(text), f.ok) << f.abschnitt << f.ende << f.eof;
+        EXPECT_EQ(AnzahlKoerper(), f.koerper) << f.abschnitt << f.ende << f.eof;
     }
     // ENDSECX does not end the section; 3DFACEX is no face.
     delete szene;

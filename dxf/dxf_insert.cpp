@@ -1,6 +1,9 @@
 // The BLOCKS section and INSERT: block definitions are read into the block list; an INSERT in
 // ENTITIES places its block at once, an INSERT inside a block is recorded and placed whenever
 // that block is. Nested placements compose their whole transforms.
+#include <algorithm>
+#include <climits>
+
 #include "dxf/dxf_bloecke.h"
 #include "dxf/dxf_import.h"
 #include "model/netz.h"
@@ -24,6 +27,9 @@ int16_t TDxfImport::ReadBlocks() {
 }
 
 int16_t TDxfImport::ReadBlock() {
+    // A new block may be the one an earlier count found undefined.
+    zaehlung_[0].clear();
+    zaehlung_[1].clear();
     TDxfBlock* block = bloecke_->AddBlock(std::make_unique<TDxfBlock>());
     for (;;) {
         if (!LesePaar()) return 0;
@@ -146,6 +152,9 @@ int16_t TDxfImport::ReadInsert(TDxfBlock* block) {
             undefinierteBloecke = 1;
         } else {
             TNetzKoerper* koerper = hatLayer ? LayerKoerper(layer) : nullptr;
+            // The whole array is counted first: a drawing beyond the bound is refused before
+            // anything of it is made.
+            if (!PruefeExpansion(ziel, koerper != nullptr, int64_t{d.zeilen} * d.spalten)) return 0;
             for (long i = 0; i < d.zeilen && !fehler; ++i)
                 for (long j = 0; j < d.spalten && Verbrauche(1); ++j)
                     ExpandInsert(koerper, ziel, d.Matrix(ziel->basis, i, j));
@@ -197,4 +206,77 @@ void TDxfImport::ExpandInsert(TNetzKoerper* ziel, TDxfBlock* block, const TDxfMa
                 ExpandInsert(ziel, innen, m * n.Matrix(innen->basis, i, j));
     }
     expansion_.pop_back();
+}
+
+namespace {
+
+int64_t Summe(int64_t a, int64_t b) {
+    int64_t s = 0;
+    return __builtin_add_overflow(a, b, &s) ? INT64_MAX : s;
+}
+
+} // namespace
+
+int16_t TDxfImport::PruefeExpansion(TDxfBlock* block, bool hatZiel, int64_t zellen) {
+    if (fehler) return 0;
+    // Each cell counts 1 and its expansion, as the loops of the expansion count them.
+    const int64_t jeZelle = grenze / zellen;
+    if (jeZelle < 1 || ZaehleExpansion(block, hatZiel, jeZelle - 1) > jeZelle - 1) {
+        fehler = 1;
+        return 0;
+    }
+    return 1;
+}
+
+int64_t TDxfImport::ZaehleExpansion(TDxfBlock* block, bool hatZiel, int64_t rest) {
+    bool vomStapel = false;
+    return ZaehleExpansion(block, hatZiel, rest, vomStapel);
+}
+
+int64_t TDxfImport::ZaehleExpansion(TDxfBlock* block, bool hatZiel, int64_t rest, bool& vomStapel) {
+    // A block that the expansion would not follow adds nothing; the count then depends on the
+    // blocks around it and is not kept.
+    if (expansion_.size() >= kMaxTiefe ||
+        std::find(expansion_.begin(), expansion_.end(), block) != expansion_.end()) {
+        vomStapel = true;
+        return 0;
+    }
+    auto& gezaehlt = zaehlung_[hatZiel ? 1 : 0];
+    if (auto it = gezaehlt.find(block); it != gezaehlt.end()) return it->second;
+
+    expansion_.push_back(block);
+    bool abhaengig = false;
+    int64_t summe = 0;
+    for (const auto& teil : block->teile) {
+        if (summe > rest) break;
+        const bool hatWohin = teil->erbt ? hatZiel : teil->layerKoerper != nullptr;
+        summe = Summe(summe, 1);
+        if (hatWohin && teil->netze) summe = Summe(summe, teil->netze->AnzahlDreiecke());
+    }
+    for (const TDxfInsertDaten& n : block->inserts) {
+        if (summe > rest) break;
+        summe = Summe(summe, 1);
+        TDxfBlock* innen = bloecke_->FindBlock(n.name);
+        if (!innen) continue;
+        // Cells of at most INT_MAX rows and columns: the product fits.
+        const int64_t zellen = int64_t{n.zeilen} * n.spalten;
+        const int64_t frei = summe > rest ? 0 : rest - summe;
+        const int64_t jeZelle = frei / zellen;
+        if (jeZelle < 1) {
+            summe = Summe(rest, 1);
+            break;
+        }
+        const int64_t innere = ZaehleExpansion(innen, hatZiel, jeZelle - 1, abhaengig);
+        if (innere > jeZelle - 1) {
+            summe = Summe(rest, 1);
+            break;
+        }
+        summe = Summe(summe, zellen * (innere + 1));
+    }
+    expansion_.pop_back();
+    if (abhaengig)
+        vomStapel = true;
+    else if (summe <= rest)
+        gezaehlt[block] = summe;
+    return summe;
 }

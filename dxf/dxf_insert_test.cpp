@@ -84,6 +84,86 @@ TEST_F(InsertTest, ArraysOfAMultipleInsertAreExpanded) {
     EXPECT_EQ(max, (Ecke{21, 6, 0}));
 }
 
+// Imports the drawing with the given bound; the bound left afterwards, or -1 when the import
+// failed with anything but the memory message.
+struct Ergebnis {
+    int16_t ok;
+    int64_t rest;
+};
+
+Ergebnis ImportiereMitGrenze(TSzene*& szene, const std::string& text, int64_t grenze) {
+    std::string kopie = text;
+    FILE* f = fmemopen(kopie.data(), kopie.size(), "rb");
+    TDxfImport import(nullptr, nullptr);
+    import.grenze = grenze;
+    const int16_t ok = import.Import(szene, f);
+    std::fclose(f);
+    return {ok, ok || import.fehler == 1 ? import.grenze : -1};
+}
+
+TEST_F(InsertTest, ArraysBeyondTheBoundAreRefusedBeforeAnythingIsPlaced) {
+    // The block's own square counts 2; each placed cell counts 1, its part 1 and the part's two
+    // triangles.
+    const std::string q = "0|BLOCK|2|Q|70|0|" + Quadrat("0", 0, 0) + "|0|ENDBLK";
+    // Blocks A, B, C each place the next one in an array of n x n cells, C places Q.
+    auto kette = [&](const std::string& n) {
+        const std::string feld = "|70|" + n + "|71|" + n + "|44|1|45|1";
+        return q + "|0|BLOCK|2|C|70|0|0|INSERT|2|Q" + feld + "|0|ENDBLK|0|BLOCK|2|B|70|0|0|" +
+               "INSERT|2|C" + feld + "|0|ENDBLK|0|BLOCK|2|A|70|0|0|INSERT|2|B" + feld + "|0|ENDBLK";
+    };
+    struct {
+        const char* name;
+        std::string bloecke, insert;
+        int64_t grenze;
+        int16_t ok;
+        int64_t rest;
+    } const faelle[] = {
+        {"30000 x 30000 cells", Bloecke(q), "0|INSERT|8|X|2|Q|70|30000|71|30000", 20'000'000, 0,
+         20'000'000 - 2},
+        {"exactly the bound", Bloecke(q), "0|INSERT|8|X|2|Q|70|5|71|5", 102, 1, 0},
+        {"one more than the bound", Bloecke(q), "0|INSERT|8|X|2|Q|70|5|71|5", 101, 0, 99},
+        {"nested arrays past 64 bits", Bloecke(kette("65535")),
+         "0|INSERT|8|X|2|A|70|65535|71|65535", 20'000'000, 0, 20'000'000 - 2},
+        {"nested arrays of the largest count", Bloecke(kette("99999999999")),
+         "0|INSERT|8|X|2|A|70|99999999999|71|99999999999", 20'000'000, 0, 20'000'000 - 2},
+        {"nested arrays within the bound", Bloecke(kette("2")), "0|INSERT|8|X|2|A|70|2|71|2",
+         // Q 3, C 1 + 4 * 4, B 1 + 4 * 18, A 1 + 4 * 74, the INSERT 4 * 298.
+         20'000'000, 1, 20'000'000 - 2 - 1192},
+    };
+    for (const auto& f : faelle) {
+        delete szene;
+        szene = nullptr;
+        Meldungen().clear();
+        const Ergebnis e = ImportiereMitGrenze(szene, Zeichnung(f.insert, f.bloecke), f.grenze);
+        EXPECT_EQ(e.ok, f.ok) << f.name;
+        EXPECT_EQ(e.rest, f.rest) << f.name;
+        EXPECT_EQ(Meldungen(), f.ok ? std::vector<int>{} : std::vector<int>{TXT_DXF_SPEICHER})
+            << f.name;
+        if (!f.ok) {
+            EXPECT_EQ(AnzahlKoerper(), 0) << f.name;
+        }
+    }
+}
+
+TEST_F(InsertTest, ALayerBeyondTheMeshSizeGoesOnInFurtherMeshesOfItsColour) {
+    // 225 x 200 single triangles of their own points on layer X, coloured red by the table.
+    const std::string tabelle = "0|SECTION|2|TABLES|0|TABLE|2|LAYER|0|LAYER|2|X|62|1|0|ENDTAB|0|"
+                                "ENDSEC|" +
+                                Bloecke("0|BLOCK|2|D|70|0|0|3DFACE|8|0|11|1|22|1|13|0|23|1|0|"
+                                        "ENDBLK");
+    ASSERT_EQ(Importiere(Zeichnung("0|INSERT|8|X|2|D|70|225|71|200|44|2|45|2", tabelle)), 1);
+    TNetzKoerper* x = Koerper("X 1");
+    ASSERT_TRUE(x);
+    EXPECT_EQ(AnzahlDreiecke(x), 225 * 200);
+    EXPECT_GT(x->AnzahlNetze(), 1);
+    for (TNetz* n = x->netze; n; n = n->Naechstes()) {
+        EXPECT_LE(n->AnzahlDreiecke(), 32767);
+        EXPECT_LE(n->AnzahlPunkte(), 32767);
+        EXPECT_EQ(n->material->Kanal(kKanalDiffus).farbe.a, 0.8);
+        EXPECT_EQ(n->material->Kanal(kKanalDiffus).farbe.b, 0.0);
+    }
+}
+
 TEST_F(InsertTest, BlocksThatInsertThemselvesAreStoppedWithTheWarning) {
     struct {
         const char* name;

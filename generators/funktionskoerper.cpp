@@ -5,6 +5,7 @@
 
 #include "generators/formel.h"
 #include "generators/grundkoerper.h"
+#include "generators/netz_teilung.h"
 
 double Werte(TFormelParser* formel, double a, double b, double c, double d) {
     if (!formel) return 0.0;
@@ -39,6 +40,7 @@ TFunktionsKoerper::TFunktionsKoerper(double start1, double ende1, double start2,
         return TVektor(Begrenze(p.a * skalierung), Begrenze(p.b * skalierung),
                        Begrenze(p.c * skalierung));
     });
+    TeileGrosseNetze(*this);
     SetGeaendert();
     formelF = formelX = formelY = formelZ = nullptr;
 }

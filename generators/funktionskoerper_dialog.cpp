@@ -144,8 +144,23 @@ TFunktionskoerperDialog::TFunktionskoerperDialog(TWindowsObject* parent, TKoerpe
         Edit[i] = new TEdit(this, kEditIds[i], 256);
 }
 
+TFunktionskoerperDialog::~TFunktionskoerperDialog() {
+    for (HBITMAP b : bilder_)
+        if (b) DeleteObject(b);
+}
+
 void TFunktionskoerperDialog::SetupWindow() {
     TDialog::SetupWindow();
+    static const char* const kBilder[3] = {"FUNKTION_KARTESISCH", "FUNKTION_POLAR",
+                                           "FUNKTION_RAUMKURVE"};
+    HINSTANCE modul = GetModule() ? GetModule()->hInstance : 0;
+    for (int i = 0; i < 3; ++i) {
+        HWND knopf = GetDlgItem(HWindow, 300 + i);
+        if (!bilder_[i]) bilder_[i] = LoadBitmap(modul, kBilder[i]);
+        if (!knopf || !bilder_[i]) continue;
+        HBITMAP zustaende[3] = {bilder_[i], bilder_[i], bilder_[i]};
+        SendMessage(knopf, BBM_SETBITS, 0, reinterpret_cast<LPARAM>(zustaende));
+    }
     if (gemerkt) {
         for (auto* k : TypKnopf)
             k->Uncheck();

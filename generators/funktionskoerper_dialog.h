@@ -23,6 +23,7 @@ void VergissFunktionsParameter();
 class TFunktionskoerperDialog : public TDialog {
 public:
     TFunktionskoerperDialog(TWindowsObject* parent, TKoerper** ziel, TModule* module = nullptr);
+    ~TFunktionskoerperDialog() override;
 
     void SetupWindow() override;
     void Ok(RTMessage msg) override;
@@ -45,6 +46,9 @@ public:
     DECLARE_RESPONSE_TABLE(TFunktionskoerperDialog);
 
 private:
+    // The pictures of the buttons 300, 301, 302; they illustrate the types and do nothing.
+    HBITMAP bilder_[3] = {};
+
     void FuelleTyp(int16_t typ);
     int16_t GewaehlterTyp();
     void Fehler(const char* text);

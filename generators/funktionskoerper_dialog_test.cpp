@@ -49,6 +49,44 @@ protected:
     std::unique_ptr<TKoerper> koerper;
 };
 
+TEST_F(FunktionsDialogTest, PictureButtonsAndTheTypeTextsDescribeTheTypes) {
+    onDialog("FUNKTIONSKOERPER3D", [&](HWND d) {
+        pump();
+        const std::string texte = alleTexte(d);
+        for (const char* t :
+             {"x = x",         "y = F(x,z)",          "z = z",        "r = F(w1,w2)",
+              "K : Raumkurve", "s : Kurvenparameter", "K: x = x(s)",  "y = y(s)",
+              "z = z(s)",      "r = F(s,w)",          "w : Winkel",   "r : Radius",
+              "x = x(v1,v2)",  "y = y(v1,v2)",        "z = z(v1,v2)", "frei def.",
+              "Variable",      "Startwert",           "Endwert",      "Schritte"})
+            EXPECT_NE(texte.find(std::string("|") + t + "|"), std::string::npos) << t;
+        // Three different pictures, each drawn in the dark blue of its lines.
+        platform::testing::Image bilder[3];
+        for (int i = 0; i < 3; ++i) {
+            HWND knopf = GetDlgItem(d, 300 + i);
+            ASSERT_TRUE(knopf) << 300 + i;
+            EXPECT_TRUE(GetWindowLong(knopf, GWL_STYLE) & BBS_BITMAP) << 300 + i;
+            bilder[i] = platform::testing::capture(knopf);
+            EXPECT_GT(platform::testing::countColor(bilder[i], RGB(0, 0, 128)), 50) << 300 + i;
+        }
+        EXPECT_GT(platform::testing::differingPixels(bilder[0], bilder[1]), 50);
+        EXPECT_GT(platform::testing::differingPixels(bilder[1], bilder[2]), 50);
+        // Pressing a picture changes nothing.
+        SendMessage(GetDlgItem(d, 102), BM_SETCHECK, 1, 0);
+        SendMessage(d, WM_COMMAND, 102, MAKELPARAM(GetDlgItem(d, 102), BN_CLICKED));
+        const std::string vorher = alleTexte(d);
+        for (int id : {300, 301, 302})
+            clickButton(d, id);
+        pump();
+        EXPECT_EQ(alleTexte(d), vorher);
+        EXPECT_EQ(SendMessage(GetDlgItem(d, 102), BM_GETCHECK, 0, 0), 1);
+        clickButton(d, IDCANCEL);
+    });
+    TKoerper* k = nullptr;
+    EXPECT_EQ(app->ExecDialog(new TFunktionskoerperDialog(nullptr, &k)), IDCANCEL);
+    EXPECT_EQ(k, nullptr);
+}
+
 TEST_F(FunktionsDialogTest, EachRefusedEntryNamesItsField) {
     struct Fall {
         int typ; // radio id

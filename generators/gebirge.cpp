@@ -15,12 +15,14 @@ constexpr int kTxtFehlerAusruf = 1430;
 constexpr int kTxtZuWenigSpeicher = 1432;
 
 // trunc((a + b) / 2 + (r / 32768 - verteilung) * scale), the sum and the result as 16-bit
-// words. The steepness bound keeps the value far inside 32 bits, so the conversion is defined.
+// words: the result keeps the low 16 bits of the integer, however large the steepness made it
+// (a value beyond every number gives 0).
 int16_t Mitte(int16_t a, int16_t b, double verteilung, double skala) {
     auto summe = static_cast<int16_t>(a + b);
     double wert = std::trunc(summe / 2.0 + (crt_rand() / 32768.0 - verteilung) * skala);
-    if (!(wert > -2147483648.0 && wert < 2147483647.0)) wert = 0.0;
-    return static_cast<int16_t>(static_cast<int32_t>(wert));
+    // The remainder is exact and leaves the low 16 bits as they are.
+    wert = std::isfinite(wert) ? std::fmod(wert, 65536.0) : 0.0;
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(wert)));
 }
 
 void SetzeFarben(TNetz& netz, const TVektor& eigen, const TVektor& diffus, const TVektor& glanz,

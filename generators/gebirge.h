@@ -12,7 +12,6 @@ class TWindowsObject;
 
 // Accepted ranges of the parameters.
 inline constexpr int kGebirgeUnterteilungenMax = 6;
-inline constexpr double kGebirgeSteilheitMax = 100.0;
 inline constexpr long kGebirgeStartzahlMax = 65535;
 
 // The generator's input for one generation.

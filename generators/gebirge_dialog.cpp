@@ -24,81 +24,18 @@ constexpr int kBereichsText[6] = {1431, 1433, 1435, 1437, 1439, 1441};
 // ---- The preview ------------------------------------------------------------------------------
 
 TGebirgsVorschau::TGebirgsVorschau(TWindowsObject* parent, TGebirgsDialog* dialog)
-    : TWindow(parent, ""), Dialog(dialog) {
-    Attr.Style = WS_CHILD | WS_VISIBLE;
+    : TKooWindow(parent, 0), Dialog(dialog) {
+    Attr.Style |= WS_VISIBLE;
 }
 
-void TGebirgsVorschau::BildschirmZuEbene(int x, int y, double& u, double& v) const {
-    RECT r;
-    GetClientRect(HWindow, &r);
-    u = (x - r.right / 2) / zoom + mitteU;
-    v = -(y - r.bottom / 2) / zoom + mitteV;
+void TGebirgsVorschau::SetupWindow() {
+    TKooWindow::SetupWindow();
+    SendMessage(HWindow, WM_COMMAND, 120, 0);
 }
 
-POINT TGebirgsVorschau::RaumZuBildschirm(const TVektor& p) const {
-    RECT r;
-    GetClientRect(HWindow, &r);
-    double u = p.a - schraeg * p.c, v = p.b - schraeg * p.c;
-    return POINT{static_cast<int>(std::lround(r.right / 2 + (u - mitteU) * zoom)),
-                 static_cast<int>(std::lround(r.bottom / 2 - (v - mitteV) * zoom))};
-}
-
-void TGebirgsVorschau::Zentriere(double u, double v) {
-    mitteU = u;
-    mitteV = v;
-    if (HWindow) InvalidateRect(HWindow, nullptr, TRUE);
-}
-
-void TGebirgsVorschau::Paint(HDC dc, PAINTSTRUCT&) {
-    TNetzKoerper* k = Dialog->vorschauKoerper;
-    if (!k) return;
-    if (Dialog->modus == 175) {
-        for (TNetz* n = k->netze; n; n = n->Naechstes())
-            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
-                POINT a = RaumZuBildschirm(d->eckeA->position);
-                POINT b = RaumZuBildschirm(d->eckeB->position);
-                POINT c = RaumZuBildschirm(d->eckeC->position);
-                MoveTo(dc, a.x, a.y);
-                LineTo(dc, b.x, b.y);
-                LineTo(dc, c.x, c.y);
-                LineTo(dc, a.x, a.y);
-            }
-        return;
-    }
-    // Painter: far triangles (small z) first, each filled in its mesh's diffuse colour lit
-    // from above and the front.
-    struct Flaeche {
-        double tiefe;
-        TNetzDreieck* dreieck;
-        const TMaterial* material;
-    };
-    std::vector<Flaeche> flaechen;
-    for (TNetz* n = k->netze; n; n = n->Naechstes())
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
-            flaechen.push_back({d->eckeA->position.c + d->eckeB->position.c + d->eckeC->position.c,
-                                d, n->material});
-    std::stable_sort(flaechen.begin(), flaechen.end(),
-                     [](const Flaeche& a, const Flaeche& b) { return a.tiefe < b.tiefe; });
-    TVektor licht(0.3, 1.0, 0.6);
-    TVektor::Normiere(licht);
-    HGDIOBJ alterStift = SelectObject(dc, GetStockObject(NULL_PEN));
-    for (const Flaeche& f : flaechen) {
-        TNetzDreieck* d = f.dreieck;
-        TVektor n = Kreuzprodukt(d->eckeB->position - d->eckeA->position,
-                                 d->eckeC->position - d->eckeA->position);
-        TVektor::Normiere(n);
-        double hell = 0.35 + 0.65 * std::fabs(Skalarprodukt(n, licht));
-        TVektor farbe = MaterialKanalFarbe(*f.material, kKanalDiffus) * hell;
-        auto kanal = [](double x) { return static_cast<int>(std::clamp(x, 0.0, 1.0) * 255); };
-        HBRUSH pinsel = CreateSolidBrush(RGB(kanal(farbe.a), kanal(farbe.b), kanal(farbe.c)));
-        HGDIOBJ alt = SelectObject(dc, pinsel);
-        POINT p[3] = {RaumZuBildschirm(d->eckeA->position), RaumZuBildschirm(d->eckeB->position),
-                      RaumZuBildschirm(d->eckeC->position)};
-        Polygon(dc, p, 3);
-        SelectObject(dc, alt);
-        DeleteObject(pinsel);
-    }
-    SelectObject(dc, alterStift);
+void TGebirgsVorschau::Paint(HDC dc, PAINTSTRUCT& ps) {
+    TKooWindow::Paint(dc, ps);
+    if (Dialog && Dialog->vorschauKoerper) Dialog->vorschauKoerper->Draw(this, dc, Dialog->modus);
 }
 
 // ---- The dialog ------------------------------------------------------------------------------
@@ -129,11 +66,12 @@ void TGebirgsDialog::LoescheVorschau() {
 
 void TGebirgsDialog::SetupWindow() {
     TDialog::SetupWindow();
-    // The preview lies inside the frame, 2 pixels in from its edges.
-    RECT r = KontrollRechteck(HWindow, Rahmen->HWindow);
-    Vorschau = new TGebirgsVorschau(this, this);
-    Vorschau->Attr.X = r.left + 2;
-    Vorschau->Attr.Y = r.top + 2;
+    // The preview is a child of the frame, 2 pixels in from its edges.
+    RECT r;
+    GetClientRect(Rahmen->HWindow, &r);
+    Vorschau = new TGebirgsVorschau(Rahmen, this);
+    Vorschau->Attr.X = 2;
+    Vorschau->Attr.Y = 2;
     Vorschau->Attr.W = r.right - r.left - 4;
     Vorschau->Attr.H = r.bottom - r.top - 4;
     GetModule()->MakeWindow(Vorschau);
@@ -168,7 +106,7 @@ int16_t TGebirgsDialog::PruefeEingaben() {
                     (feld == 1 ? meereshoehe : schneegrenze) = static_cast<int16_t>(ganz);
                 break;
             case 3:
-                imBereich = real >= 0.0 && real <= kGebirgeSteilheitMax;
+                imBereich = real >= 0.0;
                 if (imBereich) steilheit = real;
                 break;
             case 4:
@@ -203,21 +141,20 @@ void TGebirgsDialog::Preview(RTMessage) {
 
     // Fit the body into the preview and centre its oblique picture.
     Vorschau->zoom = 1.0f;
-    Vorschau->Zentriere(0, 0);
+    Vorschau->ZentriereRaumpunkt(TVektor(0, 0, 0));
     RECT r;
-    GetClientRect(Vorschau->HWindow, &r);
-    int w = r.right - GetSystemMetrics(SM_CXVSCROLL);
-    int h = r.bottom - GetSystemMetrics(SM_CYHSCROLL);
-    double u = 0, v = 0;
-    Vorschau->BildschirmZuEbene(w, h, u, v);
+    GetWindowRect(Vorschau->HWindow, &r);
+    const int w = r.right - r.left - GetSystemMetrics(SM_CXVSCROLL);
+    const int h = r.bottom - r.top - GetSystemMetrics(SM_CYHSCROLL);
+    const TVektor2D ebene = Vorschau->BildschirmZuEbene(POINT{w, h});
     TVektor min, max;
     vorschauKoerper->GetGrenzen(min, max);
     TVektor d = max - min, e = d / 2.0;
-    const double k = Vorschau->schraeg;
-    double zx = d.a != 0 ? std::fabs(u / d.a) * 1.25 : 1.0;
-    double zy = d.b == 0 ? zx * 2 : std::fabs(v / d.b) * 1.25;
+    const double k = Vorschau->schraegFaktor;
+    double zx = d.a != 0 ? std::fabs(ebene.a / d.a) * 1.25 : 1.0;
+    double zy = d.b == 0 ? zx * 2 : std::fabs(ebene.b / d.b) * 1.25;
     Vorschau->zoom = static_cast<float>(std::min(zx, zy));
-    Vorschau->Zentriere((1 + k) * e.a, e.b + k * e.c);
+    Vorschau->ZentriereRaumpunkt(TVektor((1 + k) * e.a, e.b + k * e.c, e.c));
 }
 
 void TGebirgsDialog::Ok(RTMessage msg) {

@@ -4,31 +4,23 @@
 
 #include <cstdint>
 
-#include "model/vektor.h"
 #include "platform/owl/owl.h"
+#include "views/koo_window.h"
 
 class TKoerper;
 class TNetzKoerper;
 class TGebirgsDialog;
 
-// The preview: an oblique front view (depth drawn up and to the right by half its length)
-// with a zoom and the view-plane point at its centre, drawing the dialog's preview body as
-// edges (display mode 175) or as painter-filled triangles (199).
-class TGebirgsVorschau : public TWindow {
+// The preview: a coordinate window in the oblique 3D view inside the dialog's frame, without
+// broadcasting; it paints its grid and then the dialog's preview body through the body's own
+// draw operation in the dialog's display mode (175 edges, 199 painter).
+class TGebirgsVorschau : public TKooWindow {
 public:
     TGebirgsVorschau(TWindowsObject* parent, TGebirgsDialog* dialog);
+    void SetupWindow() override;
     void Paint(HDC dc, PAINTSTRUCT& ps) override;
 
-    // The view-plane point under a client point, and the screen point of a 3D point.
-    void BildschirmZuEbene(int x, int y, double& u, double& v) const;
-    POINT RaumZuBildschirm(const TVektor& p) const;
-    // Puts the view-plane point (u, v) at the window centre.
-    void Zentriere(double u, double v);
-
     TGebirgsDialog* Dialog;
-    float zoom = 1.0f;
-    double schraeg = 0.5; // oblique factor
-    double mitteU = 0.0, mitteV = 0.0;
 };
 
 class TGebirgsDialog : public TDialog {

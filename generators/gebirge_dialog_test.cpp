@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "generators/generator_test_fixture.h"
 #include "generators/pull_parameter_dialog.h"
 #include "model/netzkoerper.h"
+#include "views/netz_zeichner.h"
 
 namespace {
 
@@ -16,7 +18,20 @@ using namespace generators_test;
 using platform::testing::onDialog;
 using platform::testing::pump;
 
-class GebirgsDialogTest : public GeneratorDialogTest {};
+// The preview draws the body through the mesh body's drawing of the views.
+class GebirgsDialogTest : public GeneratorDialogTest {
+protected:
+    void SetUp() override {
+        GeneratorDialogTest::SetUp();
+        alterZeichner = netzKoerperZeichner;
+        netzKoerperZeichner = NetzKoerperZeichnen;
+    }
+    void TearDown() override {
+        netzKoerperZeichner = alterZeichner;
+        GeneratorDialogTest::TearDown();
+    }
+    decltype(netzKoerperZeichner) alterZeichner = nullptr;
+};
 
 TEST_F(GebirgsDialogTest, EachFieldIsCheckedAndResetToItsDefault) {
     struct Fall {
@@ -31,7 +46,8 @@ TEST_F(GebirgsDialogTest, EachFieldIsCheckedAndResetToItsDefault) {
         {101, "3.7", 0, 0, "3.7"},       {101, "", 1480, 1484, "5"},
         {102, "-129", 1430, 1433, "0"},  {103, "128", 1430, 1435, "30"},
         {104, "0.0", 0, 0, "0.0"},       {104, "-0.1", 1430, 1437, "5.0"},
-        {104, "1e9", 1430, 1437, "5.0"}, {105, "1.5", 1430, 1439, "0.5"},
+        {104, "1e9", 0, 0, "1e9"},       {104, "1e308", 0, 0, "1e308"},
+        {104, "abc", 1480, 1484, "5.0"}, {105, "1.5", 1430, 1439, "0.5"},
         {106, "65535", 0, 0, "65535"},   {106, "65536", 1430, 1441, "42"},
         {106, "x", 1480, 1484, "42"},
     };
@@ -58,6 +74,7 @@ TEST_F(GebirgsDialogTest, EachFieldIsCheckedAndResetToItsDefault) {
         }
     }
     EXPECT_EQ(resourceString(1441), "Startzahl muß zwischen 0 und 65535 liegen!");
+    EXPECT_EQ(resourceString(1437), "Steilheit muß größer 0.0 sein!");
 }
 
 TEST_F(GebirgsDialogTest, PreviewDrawsAndOkBuildsTheSameHeights) {
@@ -68,6 +85,13 @@ TEST_F(GebirgsDialogTest, PreviewDrawsAndOkBuildsTheSameHeights) {
         EXPECT_EQ(itemText(d, 101), "5");
         EXPECT_EQ(itemText(d, 106), "42");
         EXPECT_EQ(IsDlgButtonChecked(d, 107), 1u);
+        // The preview is a coordinate window in the oblique view inside the frame 121.
+        TKooWindow* koo = dialog->Vorschau;
+        ASSERT_TRUE(koo && koo->HWindow);
+        EXPECT_EQ(GetParent(koo->HWindow), GetDlgItem(d, 121));
+        EXPECT_EQ(koo->ist3D, 1);
+        EXPECT_EQ(koo->schraegFaktor, 0.5);
+        EXPECT_EQ(koo->Rundsenden, 0);
         clickButton(d, 109);
         pump();
         ASSERT_TRUE(dialog->vorschauKoerper);
@@ -75,6 +99,19 @@ TEST_F(GebirgsDialogTest, PreviewDrawsAndOkBuildsTheSameHeights) {
         vorschauMin = dialog->vorschauKoerper->GetMinimum().b;
         auto bild = platform::testing::capture(dialog->Vorschau->HWindow);
         gezeichnet = platform::testing::countColor(bild, RGB(0, 0, 0));
+        // The fitted picture lies inside the window with room on every side.
+        int links = bild.width, rechts = -1, oben = bild.height, unten = -1;
+        for (int y = 0; y < bild.height; ++y)
+            for (int x = 0; x < bild.width; ++x)
+                if (bild.at(x, y) == RGB(0, 0, 0)) {
+                    links = std::min(links, x), rechts = std::max(rechts, x);
+                    oben = std::min(oben, y), unten = std::max(unten, y);
+                }
+        EXPECT_GT(links, 0);
+        EXPECT_GT(oben, 0);
+        EXPECT_LT(rechts, bild.width - 1);
+        EXPECT_LT(unten, bild.height - 1);
+        EXPECT_GT(rechts - links, bild.width / 2);
         clickButton(d, 108);
         pump();
         EXPECT_EQ(dialog->modus, 199);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "dialogs/warte_cursor.h"
@@ -125,6 +128,40 @@ TEST(Gebirge, FlatWithoutSteepnessAndBordersDisplacedLikeTheOthers) {
     for (int k = 1; k < 16; ++k) {
         EXPECT_GT(h.H(16, k), 0) << k;
         EXPECT_GT(h.H(k, 16), 0) << k;
+    }
+}
+
+TEST(Gebirge, AnySteepnessKeepsTheLowSixteenBitsOfTheHeight) {
+    // The first new height, H(0, s/2), from H(0, 0) and H(0, s) with the fifth draw, exact in
+    // long double: trunc((a + b) / 2 + (r - 16384) * steepness / 1024), its low 16 bits (no sea
+    // level raises it).
+    for (double steil : {5.0, 1000.0, 1e9, 1e12, 3e12}) {
+        SCOPED_TRACE(steil);
+        TGebirgsParameter p(nullptr, 5, -32768, 127, steil, 0.5, 42);
+        THoehenRaster r(33, 33);
+        BerechneHoehen(p, r);
+        Lcg lcg{42};
+        int ecken[4];
+        for (int& e : ecken)
+            e = lcg.next() * 16 / 32768;
+        const long double wert =
+            std::trunc((ecken[0] + ecken[2]) / 2.0L +
+                       (lcg.next() - 16384) * static_cast<long double>(steil) / 1024.0L);
+        const auto soll =
+            static_cast<int16_t>(static_cast<uint16_t>(static_cast<int64_t>(wert) & 0xFFFF));
+        EXPECT_EQ(r.H(0, 16), soll);
+    }
+    // Beyond every number the heights stay defined and the body is whole.
+    for (double steil :
+         {1e300, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()}) {
+        TGebirgsParameter p(nullptr, 6, 0, 30, steil, 0.5, 7);
+        std::unique_ptr<TNetzKoerper> k(GenerateMountain(p, 0));
+        ASSERT_TRUE(k);
+        EXPECT_EQ(Dreiecke(*k), 2 * 64 * 64);
+        TVektor min, max;
+        k->GetGrenzen(min, max);
+        EXPECT_GE(min.b, -32768);
+        EXPECT_LE(max.b, 32767);
     }
 }
 

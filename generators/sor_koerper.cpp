@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "generators/grundkoerper.h"
+#include "generators/netz_teilung.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ void TSORKoerper::Erzeuge(int16_t pfadSchritte, int16_t querSchritte) {
     for (TKurvenPunkt3D* p = pfad->erster; p; p = p->Naechster())
         if (TSplinePunkt3D* sp = AlsPfadpunkt(p); sp && sp->stuetzSpline)
             sp->stuetzSpline->RemoveSchlusspunkt();
+    TeileGrosseNetze(*this);
     SetGeaendert();
 }
 

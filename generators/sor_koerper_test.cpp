@@ -69,7 +69,11 @@ TEST(SorKoerper, OneSupportSplineMakesATubeOrAConeByTheKeepFlag) {
 TEST(SorKoerper, StepCountsAboveTwoHundredAreReduced) {
     TSORKoerper k;
     k.Erzeuge(300, 250);
-    EXPECT_EQ(k.netze->AnzahlPunkte(), 201 * 201);
+    // 200 x 200 cells, spread over meshes of at most 32,767 triangles.
+    int dreiecke = 0;
+    for (TNetz* n = k.netze; n; n = n->Naechstes())
+        dreiecke += n->AnzahlDreiecke();
+    EXPECT_EQ(dreiecke, 2 * 200 * 200);
     // A second build replaces the mesh.
     k.Erzeuge(3, 3);
     EXPECT_EQ(k.AnzahlNetze(), 1);

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "dialogs/warte_cursor.h"
 #include "generators/fortschritt.h"
+#include "generators/netz_teilung.h"
 #include "generators/triangulierung.h"
 #include "model/netz.h"
 
@@ -402,6 +404,16 @@ TTextKoerper* ErzeugeTextkoerper(TWindowsObject* owner, const TRohUmriss& roh, i
     WarteCursorEin();
     TTextUmriss umriss = GlaetteUmriss(roh, unterteilung);
     auto* k = new TTextKoerper(owner, umriss, TVektor(0, 0, -tiefe));
+    // A negative depth puts the body on the other side of the text plane, which turns every
+    // face inward: the corners are turned back.
+    if (tiefe < 0)
+        for (TNetz* n = k->netze; n; n = n->Naechstes()) {
+            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
+                std::swap(d->eckeB, d->eckeC);
+            n->SetDirty();
+        }
+    TeileGrosseNetze(*k);
+    k->SetAlleGeaendert();
     TVektor mitte = k->GetMitte();
     k->pivot.SetUrsprung(mitte);
     WarteCursorAus();

@@ -1,6 +1,7 @@
 // The text body dialog and its preview.
 #include "generators/textkoerper_dialog.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -94,7 +95,7 @@ void TTextKoerperDialog::SetupWindow() {
     Tiefe = 20.0f;
     GetProfileString(kProgrammName, "LastFontDepth", "20.00", wert, sizeof wert);
     float t = 0;
-    if (std::sscanf(wert, "%f", &t) == 1 && std::isfinite(t) && t > 0) Tiefe = t;
+    if (std::sscanf(wert, "%f", &t) == 1 && std::isfinite(t)) Tiefe = t;
     std::snprintf(wert, sizeof wert, "%.2f", static_cast<double>(Tiefe));
     TiefeEdit->SetText(wert);
 
@@ -167,7 +168,7 @@ void TTextKoerperDialog::Ok(RTMessage msg) {
     }
     Unterteilung = static_cast<int16_t>(Regler.GetWert());
     double tiefe = 0;
-    if (!TiefeEdit->GetWert(tiefe) || !std::isfinite(tiefe) || tiefe <= 0) {
+    if (!TiefeEdit->GetWert(tiefe) || !std::isfinite(tiefe) || std::fabs(tiefe) > FLT_MAX) {
         meldung(1484);
         return;
     }

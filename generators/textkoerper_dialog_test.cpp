@@ -93,18 +93,19 @@ TEST_F(TextKoerperDialogTest, BuildsTheBodyFromTheTextAsItStandsAtOk) {
         vorschauPixel = static_cast<int>(bild.pixels.size()) -
                         platform::testing::countColor(bild, RGB(255, 255, 255));
         bildschirmfoto("textkoerper_dialog");
-        for (const char* falsch : {"abc", "0", "-3", "inf"}) {
+        for (const char* falsch : {"abc", "inf"}) {
             tiefe(d, falsch);
             klickeKnopf(d, 1);
         }
-        tiefe(d, "7.5");
+        // A negative depth builds the body on the other side of the text plane.
+        tiefe(d, "-7.5");
         klickeKnopf(d, 1);
     });
     EXPECT_EQ(app->ExecDialog(dialog), IDOK);
     EXPECT_EQ(schrift, "Times New Roman");
     EXPECT_EQ(zweiteFrage, 1);
     EXPECT_GT(vorschauPixel, 100);
-    ASSERT_EQ(meldungen.size(), 4u);
+    ASSERT_EQ(meldungen.size(), 2u);
     for (const std::string& m : meldungen)
         EXPECT_EQ(m, "Fehlerhafte Eingabe!");
     std::unique_ptr<TKoerper> besitz(koerper);
@@ -113,11 +114,12 @@ TEST_F(TextKoerperDialogTest, BuildsTheBodyFromTheTextAsItStandsAtOk) {
     EXPECT_TRUE(mesh_test::KantenPaarig(*k));
     TVektor min, max;
     k->GetGrenzen(min, max);
-    EXPECT_NEAR(min.c, -7.5, 1e-6);
-    EXPECT_NEAR(max.c, 0.0, 1e-9);
+    EXPECT_NEAR(min.c, 0.0, 1e-9);
+    EXPECT_NEAR(max.c, 7.5, 1e-6);
+    EXPECT_GT(mesh_test::MissVolumen(*k).x, 0);
     EXPECT_GT(max.a - min.a, 2 * (max.b - min.b)); // four characters side by side
     EXPECT_EQ(Profil("LastFontData"), "48,0,700,Times New Roman");
-    EXPECT_EQ(Profil("LastFontDepth"), "7.50");
+    EXPECT_EQ(Profil("LastFontDepth"), "-7.50");
     EXPECT_EQ(Profil("LastFontPrecision"), "3");
 }
 

@@ -96,6 +96,49 @@ TEST(TextkoerperTest, SyntheticGlyphsGiveClosedBodiesOfTheRightVolume) {
     }
 }
 
+TEST(TextkoerperTest, EveryDepthGivesOutwardFacesOnItsSideOfTheTextPlane) {
+    struct {
+        double tiefe;
+        double minZ, maxZ;
+    } const faelle[] = {{15.0, -15.0, 0.0}, {-15.0, 0.0, 15.0}, {0.0, 0.0, 0.0}};
+    std::unique_ptr<TTextKoerper> bezug(
+        ErzeugeTextkoerperAusSchrift("Bä", "DejaVu Sans", 80, 2, 1));
+    const double flaeche = MissVolumen(*bezug).z;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.tiefe);
+        std::unique_ptr<TTextKoerper> k(
+            ErzeugeTextkoerperAusSchrift("Bä", "DejaVu Sans", 80, 2, f.tiefe));
+        ASSERT_TRUE(k);
+        // A flat text has base and top on each other, no closed surface.
+        if (f.tiefe != 0) {
+            EXPECT_TRUE(KantenPaarig(*k));
+        }
+        // Outward faces enclose a positive volume: the letters' area times the depth.
+        auto v = MissVolumen(*k);
+        EXPECT_NEAR(v.x, flaeche * std::fabs(f.tiefe), 1e-6 * flaeche * 15);
+        EXPECT_NEAR(v.z, flaeche * std::fabs(f.tiefe), 1e-6 * flaeche * 15);
+        TVektor min, max;
+        k->GetGrenzen(min, max);
+        EXPECT_NEAR(min.c, f.minZ, 1e-9);
+        EXPECT_NEAR(max.c, f.maxZ, 1e-9);
+    }
+}
+
+TEST(TextkoerperTest, ALongTextStaysWithinTheMeshSize) {
+    std::unique_ptr<TTextKoerper> k(
+        ErzeugeTextkoerperAusSchrift(std::string(250, '@'), "DejaVu Sans", 200, 5, 10));
+    ASSERT_TRUE(k);
+    int dreiecke = 0;
+    for (TNetz* n = k->netze; n; n = n->Naechstes()) {
+        EXPECT_LE(n->AnzahlPunkte(), 32767);
+        EXPECT_LE(n->AnzahlDreiecke(), 32767);
+        dreiecke += n->AnzahlDreiecke();
+    }
+    EXPECT_GT(dreiecke, 3 * 32767);
+    EXPECT_GT(k->AnzahlNetze(), 3);
+    EXPECT_TRUE(KantenPaarig(*k));
+}
+
 TEST(TextkoerperTest, FlatteningFollowsTheSplineRules) {
     POINTFX p;
     p.x.value = 3;

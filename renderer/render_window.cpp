@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dialogs/bitmapviewer_start.h"
@@ -58,16 +60,16 @@ const char* mappingPfad() {
                                                               : "";
 }
 
-// A file name of its own beside the animation for the frames while they are rendered: the
-// first free "<avi>.frame<n>.bmp", created exclusively so that no other file is overwritten.
-std::string bildDateiReservieren(const char* aviName) {
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = std::string(aviName) + ".frame" + std::to_string(n) + ".bmp";
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
+// A name of this process beside the animation for the frames while they are rendered
+// ("<avi>.frame<pid>-<n>.bmp"), which no file has yet. The job creates the file only once a
+// frame is complete, and it goes again as soon as the frame is in the animation.
+std::string bildDateiName(const char* aviName) {
+    static unsigned zaehler = 0;
+    for (int versuch = 0; versuch < 1000; ++versuch) {
+        std::string name = std::string(aviName) + ".frame" + std::to_string(::getpid()) + "-" +
+                           std::to_string(++zaehler) + ".bmp";
+        struct stat st;
+        if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
     }
     return {};
 }
@@ -400,7 +402,7 @@ void TRenderWindow::rendereBilder(int16_t erstes, int16_t letztes) {
     }
     // Frames go to a file of their own: the still picture stays as it is, and a frame that
     // failed leaves nothing behind that could be appended.
-    const std::string bildDatei = bildDateiReservieren(aviName);
+    const std::string bildDatei = bildDateiName(aviName);
     bool vollstaendig = !bildDatei.empty();
     if (bildDatei.empty()) Meldung(kTxtFehler, kTxtDateizugriff, MELDUNG_STOP);
     for (int32_t i = erstes; vollstaendig && i <= letztes; ++i) {
@@ -426,9 +428,16 @@ void TRenderWindow::rendereBilder(int16_t erstes, int16_t letztes) {
             Meldung(kTxtFehler, kTxtFrameSchreibfehler, MELDUNG_STOP);
             vollstaendig = false;
         }
+        std::remove(bildDatei.c_str());
     }
+    // The animation replaces an older one only once it was closed whole; a write that failed
+    // there is a frame that did not reach the file.
+    const bool geschlossen = avi->Schliessen() != 0;
     delete avi;
-    if (!bildDatei.empty()) std::remove(bildDatei.c_str());
+    if (vollstaendig && !geschlossen) {
+        Meldung(kTxtFehler, kTxtFrameSchreibfehler, MELDUNG_STOP);
+        vollstaendig = false;
+    }
     MessageBeep(1);
     if (vollstaendig) Meldung(kTxtFertigTitel, kTxtFertig, MELDUNG_AUSRUFEZEICHEN);
 }

@@ -359,4 +359,17 @@ TEST_F(QuastrelTest, CommandsThatWouldReplaceTheSceneAreGreyedWhileARenderRuns) 
     EXPECT_FALSE(grau(197));
 }
 
+TEST_F(QuastrelTest, TheRenderApplicationHoldsTheSettingsAndWritesThemBackAtItsEnd) {
+    ASSERT_NE(einstellungen, nullptr);
+    EXPECT_STREQ(app->Name, "Quastrel");
+    EXPECT_NE(dynamic_cast<TRenderWindow*>(app->MainWindow), nullptr);
+    ASSERT_NE(einstellungen->Markierungsweise, MARKIERUNG_PIVOT);
+    einstellungen->Markierungsweise = MARKIERUNG_PIVOT;
+    app.reset();
+    EXPECT_EQ(einstellungen, nullptr);
+    char wert[32] = "";
+    GetProfileString(kProfilSektion, "Markierungsweise", "", wert, sizeof wert);
+    EXPECT_STREQ(wert, "Pivot");
+}
+
 } // namespace

@@ -316,4 +316,27 @@ TEST_F(DolbanaTest, RestoreSizeBringsBackTheFittedWindowAfterAResize) {
     EXPECT_EQ(client().cy, 90);
 }
 
+TEST_F(DolbanaTest, TheOpenDialogListsBitmapsAndAddsTheirExtension) {
+    BmpBauplan plan;
+    plan.breite = 140;
+    plan.hoehe = 30;
+    const std::string bild = Schreibe("zweites.bmp", plan.Bytes());
+    Schreibe("zweites", {'x'}); // a file of the bare name is not what is meant
+    Starte("");
+    std::string muster;
+    platform::testing::onDialog("#32512", [&](HWND d) {
+        char text[128] = "";
+        GetDlgItemText(d, ID_FNAME, text, sizeof text);
+        muster = text;
+        SetDlgItemText(d, ID_FNAME, tempPath("zweites").string().c_str());
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(fenster->HWindow, WM_COMMAND, 24330, 0);
+    pump();
+    EXPECT_EQ(muster, "*.bmp");
+    ASSERT_TRUE(fenster->zustand->HatBild());
+    EXPECT_EQ(fenster->zustand->dateiname, bild);
+    EXPECT_EQ(client().cx, 140);
+}
+
 } // namespace

@@ -74,6 +74,18 @@ std::string bildDateiName(const char* aviName) {
     return {};
 }
 
+// Appends the frame's picture to the animation. The picture loses its name first and is read
+// through its descriptor, so that nothing of it stays should the program be killed meanwhile.
+bool SchreibeBild(TAviDatei& avi, const std::string& bildDatei, int32_t n) {
+    const int fd = ::open(bildDatei.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::string offen = "/proc/self/fd/" + std::to_string(fd);
+    const bool namenlos = ::access(offen.c_str(), R_OK) == 0 && ::unlink(bildDatei.c_str()) == 0;
+    const bool ok = avi.SchreibeBildAusDatei(namenlos ? offen.c_str() : bildDatei.c_str(), n) != 0;
+    ::close(fd);
+    return ok;
+}
+
 } // namespace
 
 std::string Ausgabename(const char* pfad, const char* endung) {
@@ -424,7 +436,7 @@ void TRenderWindow::rendereBilder(int16_t erstes, int16_t letztes) {
             if (TApplication* app = GetApplicationObject())
                 app->ExecDialog(new TMeldungDialog(this, kTxtFehler, text, MELDUNG_STOP));
             vollstaendig = false;
-        } else if (!avi->SchreibeBildAusDatei(bildDatei.c_str(), i)) {
+        } else if (!SchreibeBild(*avi, bildDatei, i)) {
             Meldung(kTxtFehler, kTxtFrameSchreibfehler, MELDUNG_STOP);
             vollstaendig = false;
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 
 #include "dialogs/einstellungen.h"
@@ -265,6 +267,45 @@ TEST_F(QuastrelTest, AnAnimationThatCannotBeWrittenWholeSaysSoAndKeepsTheOldOne)
     }
     EXPECT_FALSE(grau(104));
     EXPECT_TRUE(grau(105));
+}
+
+TEST_F(QuastrelTest, AnAnimationKilledMidwayLeavesTheOldOneAndNoOtherFile) {
+    // The child runs this test again in a process of its own, up to the animation; the folder
+    // is the parent's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fs::path ordner = tempPath("tot");
+    if (const char* geerbt = std::getenv("TESSARUND_TEST_TOT")) ordner = geerbt;
+    ::setenv("TESSARUND_TEST_TOT", ordner.c_str(), 1);
+    fs::create_directories(ordner);
+    std::ofstream(ordner / "kisten.avi", std::ios::binary) << "der alte Film";
+    EXPECT_EXIT(
+        {
+            ladeSzene(Probe("data/demo_kisten.szn", ordner / "kisten.szn"));
+            waehle(Probe("data/demo_kisten.scr", ordner / "kisten.scr"));
+            befehl(197);
+            platform::testing::onDialog("SCRIPTPREVIEW", [](HWND d) {
+                SetDlgItemText(d, 131, "40");
+                SetDlgItemText(d, 132, "32");
+                SendMessage(d, WM_COMMAND, IDOK, 0);
+            });
+            // Killed in the middle of the third frame.
+            static TRenderWindow* laufend = fenster;
+            raytraceNachricht = [] {
+                const TRaytracer* r = laufend->raytracer;
+                if (r && r->output && r->frame == 2 && r->row > 0) ::raise(SIGKILL);
+            };
+            befehl(107);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ::unsetenv("TESSARUND_TEST_TOT");
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(ordner))
+        namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(namen, (std::vector<std::string>{"kisten.avi", "kisten.scr", "kisten.szn"}));
+    std::ifstream alt(ordner / "kisten.avi", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(alt), {}), "der alte Film");
 }
 
 TEST_F(QuastrelTest, LeftoversOfEarlierRunsBlockNoAnimation) {

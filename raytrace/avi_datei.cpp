@@ -108,10 +108,19 @@ TAviDatei::TAviDatei(const char* pfad, int16_t breite, int16_t hoehe, int16_t bi
 
 TAviDatei::~TAviDatei() {
     if (frameBitmap) DeleteObject(frameBitmap);
+    Schliessen();
+    if (initialisiert_) AVIFileExit();
+}
+
+int16_t TAviDatei::Schliessen() {
     if (compressed) AVIStreamRelease(compressed);
     if (stream) AVIStreamRelease(stream);
-    if (file) AVIFileRelease(file);
-    if (initialisiert_) AVIFileExit();
+    compressed = nullptr;
+    stream = nullptr;
+    if (!file) return 0;
+    const HRESULT rc = AVIFileClose(file);
+    file = nullptr;
+    return rc == AVIERR_OK ? 1 : 0;
 }
 
 void TAviDatei::ErzeugeBildspeicher(HDC dc) {

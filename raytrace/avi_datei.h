@@ -23,7 +23,7 @@ public:
     // not open.
     TAviDatei(const char* pfad, int16_t breite, int16_t hoehe, int16_t bitsProPixel, int16_t ebenen,
               TWindowsObject* eltern);
-    // Releases the streams and the file (which finishes it) and ends the use of the library.
+    // Closes the file when Schliessen has not, and ends the use of the library.
     ~TAviDatei();
     TAviDatei(const TAviDatei&) = delete;
     TAviDatei& operator=(const TAviDatei&) = delete;
@@ -39,6 +39,12 @@ public:
     // Writes a BMP file as frame n; its size must be the writer's, and its bit count too once
     // the first frame has fixed the stream's format (the first frame's bit count wins). 1 or 0.
     int16_t SchreibeBildAusDatei(const char* pfad, int32_t n);
+
+    // Releases the streams and finishes the file: it replaces an older file of its name only
+    // when every frame, the index and the close were written. 1 when the animation now stands
+    // under its name; 0 when writing failed (the older file stays) or the writer was not open.
+    // The writer is not open afterwards.
+    int16_t Schliessen();
 
     // The frame bit count (bitsPerPixel * planes).
     int16_t Bittiefe() const { return static_cast<int16_t>(bitsPerPixel * planes); }

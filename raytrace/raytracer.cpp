@@ -20,6 +20,7 @@
 #include "model/netzkoerper.h"
 #include "model/szene.h"
 #include "platform/kernel/crt.h"
+#include "platform/kernel/save_file.h"
 #include "raytrace/arbeiter.h"
 #include "raytrace/dienste.h"
 #include "raytrace/octree.h"
@@ -44,42 +45,6 @@ bool Temporaername(const char* vorlage, int n, char* pfad) {
     if (std::strlen(kandidat) >= 255) return false;
     std::strcpy(pfad, kandidat);
     return true;
-}
-
-// The first temporary name that no file has yet (what the job will most likely take).
-bool FreierTemporaername(const char* vorlage, char* pfad) {
-    for (int n = 1; n <= 99999; ++n) {
-        char kandidat[MAXPATH];
-        if (!Temporaername(vorlage, n, kandidat)) return false;
-        if (!Existiert(kandidat)) {
-            std::strcpy(pfad, kandidat);
-            return true;
-        }
-    }
-    return false;
-}
-
-// Takes a temporary name by creating its file exclusively, the next number while one exists,
-// so that two jobs writing into one folder never share a file.
-bool NimmTemporaerdatei(const char* vorlage, char* pfad) {
-    for (int n = 1; n <= 99999; ++n) {
-        char kandidat[MAXPATH];
-        if (!Temporaername(vorlage, n, kandidat)) return false;
-        const int fd = ::open(kandidat, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            std::strcpy(pfad, kandidat);
-            return true;
-        }
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
-// Gives the new file the mode of the file it is about to replace.
-void UebernimmModus(const char* neu, const char* alt) {
-    struct stat st;
-    if (::stat(alt, &st) == 0 && S_ISREG(st.st_mode)) ::chmod(neu, st.st_mode & 07777);
 }
 
 // The picture at the path opened for reading, -1 when none is there or it is no plain file.
@@ -129,7 +94,7 @@ TRaytracer::TRaytracer(TWindowsObject* eltern, TSzene* szene, TRenderOptionen* o
     // Paths of 256 characters or more are refused: the temporary file then cannot be made.
     if (ausgabe && std::strlen(ausgabe) < sizeof(outputPath)) {
         std::strcpy(outputPath, ausgabe);
-        if (!FreierTemporaername(outputPath, tempPath)) tempPath[0] = '\0';
+        if (!Temporaername(outputPath, 1, tempPath)) tempPath[0] = '\0';
     }
 }
 
@@ -177,10 +142,9 @@ void TRaytracer::FreigabeAbwarten() {
     nachlauf_.Abschliessen();
 }
 
-bool TRaytracer::ErsetzeZiel(const char* neu, int& altesBild) {
-    UebernimmModus(neu, outputPath);
+bool TRaytracer::ErsetzeZiel(ReplacementFile& neu, int& altesBild) {
     altesBild = OeffneAltesBild(outputPath);
-    return std::rename(neu, outputPath) == 0 && Existiert(outputPath);
+    return neu.Commit() && Existiert(outputPath);
 }
 
 void TRaytracer::Vorbereiten(int16_t& ok) {
@@ -258,8 +222,13 @@ void TRaytracer::Vorbereiten(int16_t& ok) {
                                                             : options->resolutionX;
 
     int16_t b = options->resolutionX, h = options->resolutionY, tiefe = 24, geoeffnet = 0;
-    if (outputPath[0] && NimmTemporaerdatei(outputPath, tempPath)) {
-        tempErzeugt_ = 1;
+    // The temporary file has no name of its own until it replaces the target, so that a
+    // killed job leaves nothing behind; the job reaches it through its path under /proc.
+    auto temporaer = std::make_unique<ReplacementFile>();
+    if (outputPath[0] && temporaer->Create(outputPath) &&
+        std::strlen(temporaer->Path()) < sizeof(tempPath)) {
+        std::strcpy(tempPath, temporaer->Path());
+        temporaer_ = std::move(temporaer);
         output = new TBitmapDatei(tempPath, "w", b, h, tiefe, geoeffnet);
     }
     if (!geoeffnet) {
@@ -524,14 +493,14 @@ void TRaytracer::BildAbschliessen(int16_t& ok) {
         raytraceWarteCursor(1);
         // The 8-bit picture goes into a second temporary file that replaces the target only
         // when it was written whole.
-        char ziel[256] = "";
+        ReplacementFile ziel;
         bool geschrieben = false;
-        if (NimmTemporaerdatei(outputPath, ziel)) {
+        if (ziel.Create(outputPath)) {
             auto* baum = new TRGBOctree(tempPath, progress);
-            geschrieben = baum->SchreibeBitmap(tempPath, ziel) == 1;
+            geschrieben = baum->SchreibeBitmap(tempPath, ziel.Path()) == 1;
             delete baum;
             if (geschrieben && !ErsetzeZiel(ziel, altesBild)) geschrieben = false;
-            if (!geschrieben) std::remove(ziel);
+            ziel.Discard();
         }
         if (altesBild >= 0) ::close(altesBild);
         raytraceWarteCursor(0);
@@ -541,14 +510,13 @@ void TRaytracer::BildAbschliessen(int16_t& ok) {
         }
         return;
     }
-    const bool ersetzt = ErsetzeZiel(tempPath, altesBild);
+    const bool ersetzt = temporaer_ && ErsetzeZiel(*temporaer_, altesBild);
+    temporaer_.reset();
     OctreeFreigeben(altesBild);
     if (!ersetzt) {
         Meldung(kTxtSchreibfehler, kRtMeldungStopp);
         ok = 0;
-        return;
     }
-    tempErzeugt_ = 0;
 }
 
 void TRaytracer::GibMappingsFrei() {
@@ -570,10 +538,7 @@ void TRaytracer::Aufraeumen() {
         delete output;
         output = nullptr;
     }
-    if (tempErzeugt_) {
-        std::remove(tempPath);
-        tempErzeugt_ = 0;
-    }
+    temporaer_.reset();
     delete progress;
     progress = nullptr;
     if (handlesRaised) {

@@ -5,6 +5,7 @@
 // of single rays and the texture lookups.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "model/strahl.h"
@@ -18,6 +19,7 @@ class TKoerper;
 class TNetz;
 class TBitmapDatei;
 class TRenderOptionen;
+class ReplacementFile;
 class TFortschrittsAnzeige;
 struct TMapping;
 
@@ -107,11 +109,11 @@ private:
     void OctreeFreigeben(int altesBild);
     // Waits until the after-work thread has given back what it was handed.
     void FreigabeAbwarten();
-    // Puts the finished file neu in the target's place in one step, with the mode of the
-    // picture it replaces; false when the rename failed. The replaced picture is held open in
+    // Puts the finished file neu in the target's place in one step (it has the mode of the
+    // picture it replaces); false when that failed. The replaced picture is held open in
     // altesBild (-1 for none): it gives its blocks back to the file system only when it is
     // closed, which in the rename took a millisecond or two.
-    bool ErsetzeZiel(const char* neu, int& altesBild);
+    bool ErsetzeZiel(ReplacementFile& neu, int& altesBild);
 
     // What each thread tracing rays keeps of its own: the recursion depth (the job's depth
     // field on the job's own thread) and the rays it traced. One cache line each, so that
@@ -140,7 +142,8 @@ private:
     double octreeSekunden_ = 0.0;
     int32_t octreeZellen_ = 0;
     int16_t octreeTiefe_ = 0;
-    int16_t tempErzeugt_ = 0; // 1 while the temporary file may exist and is ours
+    // The temporary picture while it is ours; tempPath reaches it.
+    std::unique_ptr<ReplacementFile> temporaer_;
     TArbeiterPool::TAuftrag nachlauf_{TArbeiterPool::Nachlauf()};
 };
 

@@ -1,11 +1,15 @@
 #include "raytrace/raytracer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "model/testverzeichnis_test.h"
 #include "platform/kernel/crt.h"
@@ -392,25 +396,37 @@ TEST_F(RaytracerTest, AnimationFrameForces24BitAndRestoresTheDepth) {
     EXPECT_EQ(optionen.colourDepth, kFarbtiefe8Bit);
 }
 
+// The names in the folder, sorted.
+std::vector<std::string> Namen(const std::string& ordner) {
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(ordner))
+        namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    return namen;
+}
+
 TEST_F(RaytracerTest, AbortKeepsAnOlderPictureAndRemovesTheTemporaryFile) {
     RoteWand();
     SchreibeDatei(Ziel(), {'a', 'l', 't'});
-    // A file of the user with the first temporary name stays untouched.
+    // Files of the user with the temporary names of earlier versions stay untouched.
     SchreibeDatei(dir.Datei("tmp00001.bmp"), {'u', 's', 'e', 'r'});
+    SchreibeDatei(dir.Datei("tmp00002.bmp"), {'u', 's', 'e', 'r'});
+    const std::vector<std::string> vorher = Namen(dir.Datei(""));
 
-    // Before the pixel loop.
+    // Before the pixel loop. The temporary file is reached through its path but has no name
+    // in the folder.
     TRaytracer& j = Job();
-    EXPECT_EQ(std::string(j.Temporaerpfad()), dir.Datei("tmp00002.bmp"));
     int16_t ok = 0, done = 0;
     j.Vorbereiten(ok);
     ASSERT_EQ(ok, 1);
-    EXPECT_TRUE(fs::exists(dir.Datei("tmp00002.bmp")));
+    EXPECT_TRUE(fs::exists(j.Temporaerpfad()));
+    EXPECT_EQ(Namen(dir.Datei("")), vorher);
     j.Abbrechen();
     j.BildBerechnen(ok, done);
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(done, 0);
     job.reset();
-    EXPECT_FALSE(fs::exists(dir.Datei("tmp00002.bmp")));
+    EXPECT_EQ(Namen(dir.Datei("")), vorher);
 
     // In the middle of the picture, from a dispatched message.
     static TRaytracer* laufend = nullptr;
@@ -426,17 +442,56 @@ TEST_F(RaytracerTest, AbortKeepsAnOlderPictureAndRemovesTheTemporaryFile) {
     EXPECT_EQ(done, 0);
     EXPECT_EQ(protokoll.nachrichten, 20);
     job.reset();
-    EXPECT_FALSE(fs::exists(dir.Datei("tmp00002.bmp")));
+    EXPECT_EQ(Namen(dir.Datei("")), vorher);
     EXPECT_EQ(LiesDatei(Ziel()), (std::vector<uint8_t>{'a', 'l', 't'}));
     EXPECT_EQ(LiesDatei(dir.Datei("tmp00001.bmp")), (std::vector<uint8_t>{'u', 's', 'e', 'r'}));
     EXPECT_TRUE(protokoll.meldungen.empty());
 
-    // Finished, the picture replaces the old one.
+    // Finished, the picture replaces the old one and the folder holds nothing new.
     protokoll.beiNachricht = nullptr;
     Rendere(ok, done);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(ok, 1);
     EXPECT_GT(LiesDatei(Ziel()).size(), 54u);
+    EXPECT_EQ(Namen(dir.Datei("")), vorher);
+}
+
+TEST_F(RaytracerTest, AJobKilledMidwayLeavesNoFileBehind) {
+    RoteWand();
+    SchreibeDatei(Ziel(), {'a', 'l', 't'});
+    {
+        static int bereit = -1;
+        int rohr[2];
+        ASSERT_EQ(::pipe(rohr), 0);
+        bereit = rohr[1];
+        const pid_t kind = ::fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            // The job stops in its message pump halfway through the picture.
+            protokoll.beiNachricht = [](int n) {
+                if (n == 10) {
+                    (void)::write(bereit, "x", 1);
+                    for (;;)
+                        ::pause();
+                }
+            };
+            optionen.priority = kPrioritaetMittel;
+            TRaytracer& j = Job(-1, 1);
+            j.SetFaeden(1);
+            int16_t ok = 0, done = 0;
+            j.Vorbereiten(ok);
+            j.BildBerechnen(ok, done);
+            ::_exit(3);
+        }
+        char c = 0;
+        EXPECT_EQ(::read(rohr[0], &c, 1), 1);
+        ::kill(kind, SIGKILL);
+        ::waitpid(kind, nullptr, 0);
+        ::close(rohr[0]);
+        ::close(rohr[1]);
+        EXPECT_EQ(Namen(dir.Datei("")), std::vector<std::string>{"bild.bmp"});
+        EXPECT_EQ(LiesDatei(Ziel()), (std::vector<uint8_t>{'a', 'l', 't'}));
+    }
 }
 
 TEST_F(RaytracerTest, AbortDuringTheOctreeBuildFailsThePreparationQuietly) {

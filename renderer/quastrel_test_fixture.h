@@ -19,7 +19,7 @@
 #include "platform/testing/testkit.h"
 #include "raytrace/dienste.h"
 #include "raytrace/render_optionen.h"
-#include "renderer/dienste.h"
+#include "renderer/render_application.h"
 #include "renderer/render_window.h"
 #include "shell/editor_application.h"
 #include "shell/programm.h"
@@ -37,8 +37,7 @@ class QuastrelTest : public platform::testing::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        RendererDiensteAnmelden();
-        app = std::make_unique<TEditorApplication>(kRendererName, rc::GetProgramInstance(), 0, "",
+        app = std::make_unique<TRenderApplication>(kRendererName, rc::GetProgramInstance(), 0, "",
                                                    SW_SHOWNORMAL);
         app->InitMainWindow();
         fenster = dynamic_cast<TRenderWindow*>(app->MainWindow);
@@ -102,7 +101,7 @@ protected:
         return dialogs_test::ViewerZeilen(datei, warten);
     }
 
-    std::unique_ptr<TEditorApplication> app;
+    std::unique_ptr<TRenderApplication> app;
     TRenderWindow* fenster = nullptr;
     std::vector<std::string> meldungen;
 };

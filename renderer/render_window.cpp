@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dialogs/bitmapviewer_start.h"
@@ -58,18 +60,30 @@ const char* mappingPfad() {
                                                               : "";
 }
 
-// A file name of its own beside the animation for the frames while they are rendered: the
-// first free "<avi>.frame<n>.bmp", created exclusively so that no other file is overwritten.
-std::string bildDateiReservieren(const char* aviName) {
-    for (int n = 1; n < 1000; ++n) {
-        std::string name = std::string(aviName) + ".frame" + std::to_string(n) + ".bmp";
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
+// A name of this process beside the animation for the frames while they are rendered
+// ("<avi>.frame<pid>-<n>.bmp"), which no file has yet. The job creates the file only once a
+// frame is complete, and it goes again as soon as the frame is in the animation.
+std::string bildDateiName(const char* aviName) {
+    static unsigned zaehler = 0;
+    for (int versuch = 0; versuch < 1000; ++versuch) {
+        std::string name = std::string(aviName) + ".frame" + std::to_string(::getpid()) + "-" +
+                           std::to_string(++zaehler) + ".bmp";
+        struct stat st;
+        if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
     }
     return {};
+}
+
+// Appends the frame's picture to the animation. The picture loses its name first and is read
+// through its descriptor, so that nothing of it stays should the program be killed meanwhile.
+bool SchreibeBild(TAviDatei& avi, const std::string& bildDatei, int32_t n) {
+    const int fd = ::open(bildDatei.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::string offen = "/proc/self/fd/" + std::to_string(fd);
+    const bool namenlos = ::access(offen.c_str(), R_OK) == 0 && ::unlink(bildDatei.c_str()) == 0;
+    const bool ok = avi.SchreibeBildAusDatei(namenlos ? offen.c_str() : bildDatei.c_str(), n) != 0;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -400,7 +414,7 @@ void TRenderWindow::rendereBilder(int16_t erstes, int16_t letztes) {
     }
     // Frames go to a file of their own: the still picture stays as it is, and a frame that
     // failed leaves nothing behind that could be appended.
-    const std::string bildDatei = bildDateiReservieren(aviName);
+    const std::string bildDatei = bildDateiName(aviName);
     bool vollstaendig = !bildDatei.empty();
     if (bildDatei.empty()) Meldung(kTxtFehler, kTxtDateizugriff, MELDUNG_STOP);
     for (int32_t i = erstes; vollstaendig && i <= letztes; ++i) {
@@ -422,13 +436,20 @@ void TRenderWindow::rendereBilder(int16_t erstes, int16_t letztes) {
             if (TApplication* app = GetApplicationObject())
                 app->ExecDialog(new TMeldungDialog(this, kTxtFehler, text, MELDUNG_STOP));
             vollstaendig = false;
-        } else if (!avi->SchreibeBildAusDatei(bildDatei.c_str(), i)) {
+        } else if (!SchreibeBild(*avi, bildDatei, i)) {
             Meldung(kTxtFehler, kTxtFrameSchreibfehler, MELDUNG_STOP);
             vollstaendig = false;
         }
+        std::remove(bildDatei.c_str());
     }
+    // The animation replaces an older one only once it was closed whole; a write that failed
+    // there is a frame that did not reach the file.
+    const bool geschlossen = avi->Schliessen() != 0;
     delete avi;
-    if (!bildDatei.empty()) std::remove(bildDatei.c_str());
+    if (vollstaendig && !geschlossen) {
+        Meldung(kTxtFehler, kTxtFrameSchreibfehler, MELDUNG_STOP);
+        vollstaendig = false;
+    }
     MessageBeep(1);
     if (vollstaendig) Meldung(kTxtFertigTitel, kTxtFertig, MELDUNG_AUSRUFEZEICHEN);
 }

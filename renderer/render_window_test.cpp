@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+
 #include "dialogs/einstellungen.h"
 #include "model/bitmap_datei.h"
 #include "model/szene.h"
+#include "platform/testing/file_trials.h"
 #include "raytrace/raytracer.h"
 #include "renderer/quastrel_test_fixture.h"
 #include "views/kamout.h"
@@ -224,6 +230,107 @@ TEST_F(QuastrelTest, StopDuringAnAnimationEndsItBeforeTheStoppedFrame) {
     EXPECT_EQ(bilder, 2);
 }
 
+TEST_F(QuastrelTest, AnAnimationThatCannotBeWrittenWholeSaysSoAndKeepsTheOldOne) {
+    ladeSzene(Probe("data/demo_kisten.szn", tempPath("voll/kisten.szn")));
+    waehle(Probe("data/demo_kisten.scr", tempPath("voll/kisten.scr")));
+    befehl(197);
+    const fs::path avi = tempPath("voll/kisten.avi");
+    const auto animation = [this] {
+        platform::testing::onDialog("SCRIPTPREVIEW", [](HWND d) {
+            SetDlgItemText(d, 131, "40");
+            SetDlgItemText(d, 132, "32");
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        befehl(107);
+    };
+    animation();
+    ASSERT_EQ(meldungen, (std::vector<std::string>{"Bildberechnung fertig!"}));
+    const auto groesse = static_cast<rlim_t>(fs::file_size(avi));
+    // Room for every frame's picture but not for the animation: the disk fills up at its
+    // start, or only at its index at the very end.
+    for (rlim_t grenze : {rlim_t{4096}, groesse - 16}) {
+        SCOPED_TRACE(grenze);
+        meldungen.clear();
+        std::ofstream(avi, std::ios::binary) << "der alte Film";
+        {
+            platform::testing::FileSizeLimit voll(grenze);
+            animation();
+        }
+        EXPECT_EQ(meldungen, (std::vector<std::string>{"Fehler beim Schreiben des Frames!"}));
+        std::ifstream alt(avi, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(alt), {}), "der alte Film");
+        std::vector<std::string> namen;
+        for (const auto& e : fs::directory_iterator(tempPath("voll")))
+            namen.push_back(e.path().filename().string());
+        std::sort(namen.begin(), namen.end());
+        EXPECT_EQ(namen, (std::vector<std::string>{"kisten.avi", "kisten.scr", "kisten.szn"}));
+    }
+    EXPECT_FALSE(grau(104));
+    EXPECT_TRUE(grau(105));
+}
+
+TEST_F(QuastrelTest, AnAnimationKilledMidwayLeavesTheOldOneAndNoOtherFile) {
+    // The child runs this test again in a process of its own, up to the animation; the folder
+    // is the parent's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fs::path ordner = tempPath("tot");
+    if (const char* geerbt = std::getenv("TESSARUND_TEST_TOT")) ordner = geerbt;
+    ::setenv("TESSARUND_TEST_TOT", ordner.c_str(), 1);
+    fs::create_directories(ordner);
+    std::ofstream(ordner / "kisten.avi", std::ios::binary) << "der alte Film";
+    EXPECT_EXIT(
+        {
+            ladeSzene(Probe("data/demo_kisten.szn", ordner / "kisten.szn"));
+            waehle(Probe("data/demo_kisten.scr", ordner / "kisten.scr"));
+            befehl(197);
+            platform::testing::onDialog("SCRIPTPREVIEW", [](HWND d) {
+                SetDlgItemText(d, 131, "40");
+                SetDlgItemText(d, 132, "32");
+                SendMessage(d, WM_COMMAND, IDOK, 0);
+            });
+            // Killed in the middle of the third frame.
+            static TRenderWindow* laufend = fenster;
+            raytraceNachricht = [] {
+                const TRaytracer* r = laufend->raytracer;
+                if (r && r->output && r->frame == 2 && r->row > 0) ::raise(SIGKILL);
+            };
+            befehl(107);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ::unsetenv("TESSARUND_TEST_TOT");
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(ordner))
+        namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(namen, (std::vector<std::string>{"kisten.avi", "kisten.scr", "kisten.szn"}));
+    std::ifstream alt(ordner / "kisten.avi", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(alt), {}), "der alte Film");
+}
+
+TEST_F(QuastrelTest, LeftoversOfEarlierRunsBlockNoAnimation) {
+    ladeSzene(Probe("data/demo_kisten.szn", tempPath("rest/kisten.szn")));
+    waehle(Probe("data/demo_kisten.scr", tempPath("rest/kisten.scr")));
+    befehl(197);
+    // What killed renders of earlier versions left: every frame name and temporary name.
+    for (int n = 1; n < 1000; ++n)
+        std::ofstream(tempPath("rest/kisten.avi.frame" + std::to_string(n) + ".bmp")) << "x";
+    for (int n = 1; n < 10; ++n)
+        std::ofstream(tempPath("rest/tmp0000" + std::to_string(n) + ".bmp")) << "x";
+    platform::testing::onDialog("SCRIPTPREVIEW", [](HWND d) {
+        SetDlgItemText(d, 131, "20");
+        SetDlgItemText(d, 132, "16");
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    befehl(107);
+    EXPECT_EQ(meldungen, (std::vector<std::string>{"Bildberechnung fertig!"}));
+    EXPECT_TRUE(fs::exists(tempPath("rest/kisten.avi")));
+    int dateien = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(tempPath("rest")))
+        ++dateien;
+    EXPECT_EQ(dateien, 999 + 9 + 3);
+}
+
 TEST_F(QuastrelTest, AnimationSizesOutsideTheRangeNeverReachTheJob) {
     ladeSzene(Probe("data/demo_kisten.szn", tempPath("g/kisten.szn")));
     waehle(Probe("data/demo_kisten.scr", tempPath("g/kisten.scr")));
@@ -291,6 +398,19 @@ TEST_F(QuastrelTest, CommandsThatWouldReplaceTheSceneAreGreyedWhileARenderRuns) 
     EXPECT_EQ(beobachtet, (std::vector<bool>{true, true, true, true, true}));
     EXPECT_FALSE(grau(131));
     EXPECT_FALSE(grau(197));
+}
+
+TEST_F(QuastrelTest, TheRenderApplicationHoldsTheSettingsAndWritesThemBackAtItsEnd) {
+    ASSERT_NE(einstellungen, nullptr);
+    EXPECT_STREQ(app->Name, "Quastrel");
+    EXPECT_NE(dynamic_cast<TRenderWindow*>(app->MainWindow), nullptr);
+    ASSERT_NE(einstellungen->Markierungsweise, MARKIERUNG_PIVOT);
+    einstellungen->Markierungsweise = MARKIERUNG_PIVOT;
+    app.reset();
+    EXPECT_EQ(einstellungen, nullptr);
+    char wert[32] = "";
+    GetProfileString(kProfilSektion, "Markierungsweise", "", wert, sizeof wert);
+    EXPECT_STREQ(wert, "Pivot");
 }
 
 } // namespace

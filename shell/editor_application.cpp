@@ -82,12 +82,6 @@ void warteCursor(int16_t an) {
 
 } // namespace
 
-TWindowsObject* (*rendererHauptfenster)(TApplication* app) = nullptr;
-
-bool TEditorApplication::istRenderer() const {
-    return Name && std::strcmp(Name, kRendererName) == 0;
-}
-
 TEditorApplication::TEditorApplication(LPCSTR name, HINSTANCE instance, HINSTANCE prevInstance,
                                        LPCSTR cmdLine, int cmdShow)
     : TApplication(name, instance, prevInstance, cmdLine, cmdShow) {
@@ -105,12 +99,6 @@ TEditorApplication::TEditorApplication(LPCSTR name, HINSTANCE instance, HINSTANC
 }
 
 TEditorApplication::~TEditorApplication() {
-    if (istRenderer()) {
-        delete einstellungen;
-        einstellungen = nullptr;
-        if (Bibliothek >= 32) FreeLibrary(Bibliothek);
-        return;
-    }
     if (Bibliothek >= 32) FreeLibrary(Bibliothek);
     delete einstellungen;
     einstellungen = nullptr;
@@ -120,10 +108,6 @@ void TEditorApplication::InitMainWindow() {
     UINT vorher = SetErrorMode(0x8000);
     Bibliothek = LoadLibrary("BWCC.DLL");
     SetErrorMode(vorher);
-    if (istRenderer()) {
-        MainWindow = rendererHauptfenster ? rendererHauptfenster(this) : nullptr;
-        return;
-    }
     auto* rahmen = new THauptWindow(kProgrammName);
     MainWindow = rahmen;
     hauptFenster = rahmen;
@@ -135,13 +119,6 @@ void TEditorApplication::InitMainWindow() {
 int VelorinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow) {
     InstalliereSpeicherFehler();
     TEditorApplication app(kProgrammName, instance, prevInstance, cmdLine, cmdShow);
-    app.Run();
-    return app.Status;
-}
-
-int QuastrelMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow) {
-    InstalliereSpeicherFehler();
-    TEditorApplication app(kRendererName, instance, prevInstance, cmdLine, cmdShow);
     app.Run();
     return app.Status;
 }

@@ -17,18 +17,11 @@ public:
     void InitMainWindow() override;
 
     HINSTANCE Bibliothek = 0; // below 32: the load failed
-
-private:
-    bool istRenderer() const;
 };
 
-// Quastrel's main window, made by the renderer; null leaves Quastrel without one.
-extern TWindowsObject* (*rendererHauptfenster)(TApplication* app);
+// The renderer's name; its application (TRenderApplication) builds on this one.
 inline constexpr const char* kRendererName = "Quastrel";
 
 // Builds the application on the stack, runs it and returns its status. The command line is
 // not interpreted.
 int VelorinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow);
-// The same for Quastrel: its own name, its own main window, no frame and no registered
-// messages.
-int QuastrelMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow);

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "dialogs/datei_dialog.h"
 #include "dialogs/meldung_dialog.h"
 #include "platform/kernel/crt.h"
 #include "renderer/devicecaps_dialog.h"
+#include "viewer/bitmap_datei_dialog.h"
 
 namespace {
 
@@ -166,10 +166,8 @@ void TBitmapWindow::Paint(HDC dc, PAINTSTRUCT&) {
 
 void TBitmapWindow::CmOeffnen(RTMessage) {
     char pfad[MAXPATH] = "*.bmp";
-    auto* dialog = new TDateiDialog(this, SD_FILEOPEN, pfad);
-    std::strcpy(dialog->Extension, ".bmp");
     TApplication* app = GetApplicationObject();
-    if (!app || app->ExecDialog(dialog) != IDOK) return;
+    if (!app || app->ExecDialog(new TBitmapDateiDialog(this, SD_FILEOPEN, pfad)) != IDOK) return;
     InvalidateRect(HWindow, nullptr, TRUE);
     zustand->fenster = HWindow;
     if (!zustand->drawDib) zustand->drawDib = DrawDibOpen();

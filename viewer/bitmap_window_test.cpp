@@ -146,7 +146,7 @@ TEST_F(DolbanaTest, WithoutACommandLineAnEmptyWindowTitledDolbana) {
 
 TEST_F(DolbanaTest, ThePictureIsShownPixelExactAtItsOwnSizeWithSizeBitsAndKilobytes) {
     BmpBauplan plan;
-    plan.breite = 80;
+    plan.breite = 120;
     plan.hoehe = 60;
     // The command line is taken whole: blanks and quotes belong to the path.
     const std::string pfad = Schreibe("Ein \"Bild\" 1.BMP", plan.Bytes());
@@ -155,19 +155,53 @@ TEST_F(DolbanaTest, ThePictureIsShownPixelExactAtItsOwnSizeWithSizeBitsAndKiloby
     std::string erwartet = pfad;
     for (char& c : erwartet)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    EXPECT_EQ(titel(), "Dolbana - " + erwartet + " [80 x 60 x 24 / 14KB]");
+    EXPECT_EQ(titel(), "Dolbana - " + erwartet + " [120 x 60 x 24 / 21KB]");
     EXPECT_FALSE(grau101());
     const SIZE c = client();
-    ASSERT_EQ(c.cx, 80);
+    ASSERT_EQ(c.cx, 120);
     ASSERT_EQ(c.cy, 60);
     auto bild = platform::testing::capture(fenster->HWindow);
     int falsch = 0;
     for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 80; ++x) {
+        for (int x = 0; x < 120; ++x) {
             const uint32_t p = plan.pixel(x, y);
             falsch += bild.at(x, y) != RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
         }
     EXPECT_EQ(falsch, 0);
+}
+
+TEST_F(DolbanaTest, TheWindowKeepsWithinTheTrackingSizesAndThePictureFollows) {
+    struct Fall {
+        int breite, hoehe;
+        const char* kopf;
+    };
+    const int rahmen = 2 * GetSystemMetrics(SM_CXFRAME);
+    const int bildschirmX = GetSystemMetrics(SM_CXSCREEN),
+              bildschirmY = GetSystemMetrics(SM_CYSCREEN);
+    for (const Fall& f : {Fall{80, 60, "[80 x 60 x 24 / 14KB]"},
+                          Fall{bildschirmX * 5 / 2, bildschirmY * 5 / 2, nullptr}}) {
+        SCOPED_TRACE(f.breite);
+        BmpBauplan plan;
+        plan.breite = f.breite;
+        plan.hoehe = f.hoehe;
+        Starte(Schreibe("b" + std::to_string(f.breite) + ".bmp", plan.Bytes()));
+        ASSERT_TRUE(fenster->zustand->HatBild());
+        if (f.kopf) EXPECT_NE(titel().find(f.kopf), std::string::npos) << titel();
+        RECT r;
+        GetWindowRect(fenster->HWindow, &r);
+        const SIZE c = client();
+        if (f.breite < 100) {
+            // The least window width: the picture is shown enlarged with its aspect.
+            EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXMINTRACK));
+            EXPECT_EQ(c.cx, GetSystemMetrics(SM_CXMINTRACK) - rahmen);
+            EXPECT_EQ(c.cy, static_cast<int>(f.hoehe * c.cx / double(f.breite) + 0.5));
+        } else {
+            // No larger than the screen with its frame.
+            EXPECT_EQ(r.right - r.left, bildschirmX + rahmen);
+            EXPECT_EQ(r.bottom - r.top, bildschirmY + 2 * GetSystemMetrics(SM_CYFRAME));
+        }
+        app.reset();
+    }
 }
 
 TEST_F(DolbanaTest, SixteenColourPicturesGoThroughTheDeviceBitmap) {
@@ -280,6 +314,29 @@ TEST_F(DolbanaTest, RestoreSizeBringsBackTheFittedWindowAfterAResize) {
     EXPECT_EQ(nachher.bottom - nachher.top, vorher.bottom - vorher.top);
     EXPECT_EQ(client().cx, 120);
     EXPECT_EQ(client().cy, 90);
+}
+
+TEST_F(DolbanaTest, TheOpenDialogListsBitmapsAndAddsTheirExtension) {
+    BmpBauplan plan;
+    plan.breite = 140;
+    plan.hoehe = 30;
+    const std::string bild = Schreibe("zweites.bmp", plan.Bytes());
+    Schreibe("zweites", {'x'}); // a file of the bare name is not what is meant
+    Starte("");
+    std::string muster;
+    platform::testing::onDialog("#32512", [&](HWND d) {
+        char text[128] = "";
+        GetDlgItemText(d, ID_FNAME, text, sizeof text);
+        muster = text;
+        SetDlgItemText(d, ID_FNAME, tempPath("zweites").string().c_str());
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    SendMessage(fenster->HWindow, WM_COMMAND, 24330, 0);
+    pump();
+    EXPECT_EQ(muster, "*.bmp");
+    ASSERT_TRUE(fenster->zustand->HatBild());
+    EXPECT_EQ(fenster->zustand->dateiname, bild);
+    EXPECT_EQ(client().cx, 140);
 }
 
 } // namespace

@@ -203,6 +203,32 @@ MINMAXINFO platform::core::queryMinMax(HWND hwnd) {
     return mmi;
 }
 
+bool platform::core::tracksSize(DWORD style) {
+    return !(style & WS_CHILD) && ((style & WS_THICKFRAME) || !(style & WS_POPUP));
+}
+
+QSize platform::core::trackedSize(QSize size, const MINMAXINFO& mmi) {
+    const int maxX = std::max<int>(mmi.ptMaxTrackSize.x, 0);
+    const int maxY = std::max<int>(mmi.ptMaxTrackSize.y, 0);
+    const int minX = std::clamp<int>(mmi.ptMinTrackSize.x, 0, maxX);
+    const int minY = std::clamp<int>(mmi.ptMinTrackSize.y, 0, maxY);
+    return QSize(std::clamp(size.width(), minX, maxX), std::clamp(size.height(), minY, maxY));
+}
+
+void platform::core::applyTrackingLimits(Window& w, const MINMAXINFO& mmi) {
+    if (!w.widget || !w.widget->isWindow()) return;
+    // The widget lacks the frame and caption where the window manager draws them.
+    QSize frame(0, 0);
+    if (windowManagerFrame(w)) {
+        Insets f = frameInsets(w.style, w.exStyle);
+        frame = QSize(f.left + f.right, f.top + f.bottom);
+    }
+    const QSize least = trackedSize(QSize(0, 0), mmi) - frame;
+    const QSize most = trackedSize(QSize(MaxExtent, MaxExtent), mmi) - frame;
+    w.widget->setMinimumSize(least.expandedTo(QSize(0, 0)));
+    w.widget->setMaximumSize(most.expandedTo(QSize(1, 1)).boundedTo(QSize(MaxExtent, MaxExtent)));
+}
+
 NonClientLayout platform::core::nonClientLayout(HWND hwnd) {
     Window* w = findWindow(hwnd);
     return w ? layoutOf(*w) : NonClientLayout{};
@@ -389,8 +415,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (!(flags & SWP_NOMOVE))
         r.moveTopLeft(QPoint(std::clamp(x, -32768, 32767), std::clamp(y, -32768, 32767)));
     if (!(flags & SWP_NOSIZE)) {
-        r.setWidth(std::clamp(width, 0, MaxExtent));
-        r.setHeight(std::clamp(height, 0, MaxExtent));
+        QSize size(std::clamp(width, 0, MaxExtent), std::clamp(height, 0, MaxExtent));
+        if (tracksSize(w->style)) {
+            // The window procedure may change the limits; it may also destroy the window.
+            MINMAXINFO mmi = queryMinMax(hwnd);
+            if (!(w = findWindow(hwnd))) return FALSE;
+            size = trackedSize(size, mmi);
+            applyTrackingLimits(*w, mmi);
+        }
+        r.setSize(size);
     }
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST) {

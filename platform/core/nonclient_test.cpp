@@ -301,3 +301,87 @@ TEST(DesktopDecorationTest, TopLevelsDrawTheirCaptionOnlyOnABareX11Display) {
         EXPECT_EQ(core::x11ManagerRuns(Root, check, c.redirected), c.runs);
     }
 }
+
+namespace {
+
+// What the window procedure was given, and limits it sets of its own (0: keeps the defaults).
+MINMAXINFO seenMinMax;
+int seenMinMaxCount = 0;
+POINT ownMaxTrack{0, 0};
+
+LRESULT minMaxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_GETMINMAXINFO) {
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lParam);
+        seenMinMax = *mmi;
+        ++seenMinMaxCount;
+        if (ownMaxTrack.x) mmi->ptMaxTrackSize = ownMaxTrack;
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(NonClientTest, TopLevelWindowsKeepWithinTheirTrackingSizes) {
+    const int sx = GetSystemMetrics(SM_CXSCREEN), sy = GetSystemMetrics(SM_CYSCREEN);
+    const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+    const int minX = GetSystemMetrics(SM_CXMINTRACK), minY = GetSystemMetrics(SM_CYMINTRACK);
+    const std::string cls = registerClass(minMaxProc);
+    ownMaxTrack = {0, 0};
+    seenMinMaxCount = 0;
+
+    // The procedure is asked with the defaults filled in: the screen and its frame.
+    HWND h = CreateWindow(cls.c_str(), "Bild", WS_OVERLAPPEDWINDOW, 0, 0, 4 * sx, 3 * sy, 0, 0, 0,
+                          nullptr);
+    ASSERT_NE(h, 0);
+    EXPECT_GE(seenMinMaxCount, 1);
+    EXPECT_EQ(seenMinMax.ptMaxSize.x, sx + 2 * fx);
+    EXPECT_EQ(seenMinMax.ptMaxSize.y, sy + 2 * fy);
+    EXPECT_EQ(seenMinMax.ptMaxPosition.x, -fx);
+    EXPECT_EQ(seenMinMax.ptMaxPosition.y, -fy);
+    EXPECT_EQ(seenMinMax.ptMinTrackSize.x, minX);
+    EXPECT_EQ(seenMinMax.ptMinTrackSize.y, minY);
+    EXPECT_EQ(seenMinMax.ptMaxTrackSize.x, sx + 2 * fx);
+    EXPECT_EQ(seenMinMax.ptMaxTrackSize.y, sy + 2 * fy);
+
+    struct Case {
+        const char* how;
+        int width, height, wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {"created too large", 0, 0, sx + 2 * fx, sy + 2 * fy}, // the window made above
+        {"moved too large", 3200, 2418, sx + 2 * fx, sy + 2 * fy},
+        {"too small", 10, 5, minX, minY},
+        {"within", 300, 200, 300, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.width) MoveWindow(h, 20, 30, c.width, c.height, TRUE);
+        RECT r;
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r.right - r.left, c.wantWidth);
+        EXPECT_EQ(r.bottom - r.top, c.wantHeight);
+        // The window manager keeps to the same limits.
+        QWidget* widget = core::widgetOf(h);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_LE(widget->maximumWidth(), sx + 2 * fx);
+        EXPECT_LE(widget->maximumHeight(), sy + 2 * fy);
+    }
+
+    // Limits of the window's own win over the defaults, for SetWindowPos too.
+    ownMaxTrack = {250, 150};
+    SetWindowPos(h, 0, 0, 0, 400, 400, SWP_NOMOVE | SWP_NOZORDER);
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.right - r.left, 250);
+    EXPECT_EQ(r.bottom - r.top, 150);
+    ownMaxTrack = {0, 0};
+
+    // Children and plain pop-ups are sized as asked.
+    HWND child = CreateWindow(cls.c_str(), "", WS_CHILD, 0, 0, 5, 5, h, 0, 0, nullptr);
+    HWND popup = CreateWindow(cls.c_str(), "", WS_POPUP, 0, 0, 5, 5, 0, 0, 0, nullptr);
+    for (HWND small : {child, popup}) {
+        GetWindowRect(small, &r);
+        EXPECT_EQ(r.right - r.left, 5);
+    }
+}
+
+} // namespace

@@ -96,6 +96,12 @@ QPoint clientToScreen(const Window& w, QPoint p);
 void applyGeometry(Window& w); // model -> widget and buffer
 void layoutNonClient(Window& w);
 MINMAXINFO queryMinMax(HWND hwnd); // WM_GETMINMAXINFO with the defaults filled in
+// Overlapped and sizeable top-level windows keep within their tracking sizes.
+bool tracksSize(DWORD style);
+// The size within the tracking sizes of mmi.
+QSize trackedSize(QSize size, const MINMAXINFO& mmi);
+// Hands the tracking sizes to the widget, so that the window manager keeps to them too.
+void applyTrackingLimits(Window& w, const MINMAXINFO& mmi);
 void paintNonClient(Window& w);
 
 // Painting helpers

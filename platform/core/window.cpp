@@ -446,10 +446,18 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w.widget->setProperty("tessarundHwnd", static_cast<int>(hwnd));
     if (!w.ownWidget) installWidgetFilter(w);
     w.widget->hide();
-    applyGeometry(w);
 
-    // Overlapped and sizeable windows learn their limits first.
-    if (!(style & WS_CHILD) && ((style & WS_THICKFRAME) || !(style & WS_POPUP))) queryMinMax(hwnd);
+    // Overlapped and sizeable windows learn their limits first and keep within them.
+    if (tracksSize(style)) {
+        MINMAXINFO mmi = queryMinMax(hwnd);
+        if (!findWindow(hwnd)) return 0;
+        const QSize size = trackedSize(QSize(width, height), mmi);
+        w.rect.setSize(size);
+        cs.cx = size.width();
+        cs.cy = size.height();
+        applyTrackingLimits(w, mmi);
+    }
+    applyGeometry(w);
 
     if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         DestroyWindow(hwnd);

@@ -1,5 +1,6 @@
 #include "platform/kernel/save_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -8,12 +9,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "platform/kernel/crt.h"
 
 namespace {
+
+std::atomic<bool> unnamedAllowed{true};
+std::atomic<unsigned> nameCounter{0};
 
 // A symbolic link is saved through: the file it names is the one replaced.
 std::string resolvedTarget(const char* path) {
@@ -28,23 +31,137 @@ std::string resolvedTarget(const char* path) {
     return path;
 }
 
-// Creates a new file beside the target whose name no other file has; -1 on failure.
-int createTemporary(const std::string& target, std::string& name) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        struct timespec now;
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        unsigned mix = static_cast<unsigned>(now.tv_nsec) ^
-                       (static_cast<unsigned>(::getpid()) << 12) ^ (++counter * 2654435761u);
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".~%06x", mix & 0xFFFFFF);
-        name = target + suffix;
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
+std::string folderOf(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return target.substr(0, slash);
 }
+
+// The next name of this process beside the target.
+std::string uniqueName(const std::string& target) {
+    return target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(++nameCounter);
+}
+
+} // namespace
+
+void ReplacementFile::AllowUnnamed(bool allow) {
+    unnamedAllowed = allow;
+}
+
+bool ReplacementFile::Create(const char* target) {
+    Discard();
+    if (!target || !*target) {
+        errno = ENOENT;
+        return false;
+    }
+    target_ = resolvedTarget(target);
+    fd_ = -1;
+#ifdef O_TMPFILE
+    if (unnamedAllowed) {
+        fd_ = ::open(folderOf(target_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            path_ = "/proc/self/fd/" + std::to_string(fd_);
+            // Without /proc the file could be neither reopened nor linked.
+            if (::access(path_.c_str(), F_OK) != 0) {
+                ::close(fd_);
+                fd_ = -1;
+            }
+        }
+    }
+#endif
+    named_ = fd_ < 0;
+    if (named_ && !CreateNamed()) return false;
+
+    struct stat old;
+    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // The new file takes the old one's mode and, where allowed, its owner and group.
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0)
+            (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+        ::fchmod(fd_, old.st_mode & 07777);
+    }
+    return true;
+}
+
+bool ReplacementFile::CreateNamed() {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        path_ = uniqueName(target_);
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) return true;
+        // A leftover of an earlier process with this number: take the next one.
+        if (errno != EEXIST) break;
+    }
+    path_.clear();
+    return false;
+}
+
+bool ReplacementFile::LinkUnique() {
+    const std::string from = path_;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string name = uniqueName(target_);
+        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            path_ = name;
+            named_ = true;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+bool ReplacementFile::Finish() {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (!named_ && !LinkUnique()) {
+        const int error = errno;
+        Discard();
+        errno = error;
+        return false;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        Discard();
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementFile::Commit() {
+    return Finish() && RenameOver();
+}
+
+bool ReplacementFile::RenameOver() {
+    if (fd_ >= 0 || !named_) {
+        errno = EBADF;
+        return false;
+    }
+    if (::rename(path_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        Discard();
+        errno = error;
+        return false;
+    }
+    path_.clear();
+    named_ = false;
+    return true;
+}
+
+void ReplacementFile::Discard() {
+    const int error = errno;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (named_ && !path_.empty()) ::unlink(path_.c_str());
+    named_ = false;
+    path_.clear();
+    errno = error;
+}
+
+namespace {
 
 // Keeps the old file under the backup name. A hard link leaves the target in place until the
 // rename replaces it; where links are not possible the old file is moved. Returns true when it
@@ -81,20 +198,15 @@ bool SaveFileReplacing(const char* path, const std::function<bool(std::FILE*)>& 
         }
     }
 
-    std::string temporary;
-    int fd = createTemporary(target, temporary);
-    if (fd < 0) return false;
-    if (exists) {
-        // The new file takes the old one's mode and, where allowed, its owner and group.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        ::fchmod(fd, old.st_mode & 07777);
-    }
-    std::FILE* stream = ::fdopen(fd, "wb");
+    ReplacementFile temporary;
+    if (!temporary.Create(target.c_str())) return false;
+    // The stream works on a descriptor of its own: the file's stays open for its naming.
+    const int streamFd = ::dup(temporary.Descriptor());
+    std::FILE* stream = streamFd >= 0 ? ::fdopen(streamFd, "wb") : nullptr;
     if (!stream) {
-        int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
+        const int error = errno;
+        if (streamFd >= 0) ::close(streamFd);
+        temporary.Discard();
         errno = error;
         return false;
     }
@@ -113,18 +225,21 @@ bool SaveFileReplacing(const char* path, const std::function<bool(std::FILE*)>& 
         error = errno;
         ok = false;
     }
+    if (ok && !temporary.Finish()) {
+        error = errno;
+        ok = false;
+    }
 
     if (ok) {
         const bool moved = exists && makeBackup(target, options);
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (!temporary.RenameOver()) {
             error = errno;
             ok = false;
             if (moved) crt_rename(options.backup, target.c_str());
         }
     }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        errno = error;
-    }
-    return ok;
+    if (ok) return true;
+    temporary.Discard();
+    errno = error;
+    return false;
 }

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/kernel/testdata/scratch_dir.h"
@@ -127,6 +131,120 @@ TEST_F(SaveFileTest, KeepsTheOldFileAsBackup) {
     // Without an old file there is no backup.
     ASSERT_TRUE(save("b.szn", "x", {dir.path("b.bak").c_str(), false}));
     EXPECT_EQ(files(), (std::vector<std::string>{"a.bak", "a.szn", "b.szn"}));
+}
+
+// The n of the next name "<target>.~<pid>-<n>" this process would give a named file.
+unsigned nextNameNumber(const std::string& target) {
+    ReplacementFile::AllowUnnamed(false);
+    ReplacementFile probe;
+    const bool made = probe.Create(target.c_str());
+    ReplacementFile::AllowUnnamed(true);
+    if (!made) return 0;
+    const std::string path = probe.Path();
+    return static_cast<unsigned>(std::stoul(path.substr(path.rfind('-') + 1))) + 1;
+}
+
+TEST_F(SaveFileTest, ASaveKilledMidwayLeavesOnlyTheOldFile) {
+    dir.write("a.szn", "old");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SaveFileReplacing(dir.path("a.szn").c_str(), [&](std::FILE* f) {
+            std::fputs(std::string(200000, 'n').c_str(), f);
+            std::fflush(f);
+            (void)::write(ready[1], "x", 1);
+            for (;;)
+                ::pause();
+            return true;
+        });
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(files(), std::vector<std::string>{"a.szn"});
+    EXPECT_EQ(dir.read("a.szn"), "old");
+}
+
+TEST_F(SaveFileTest, LeftoversOfEarlierProcessesBlockNoSave) {
+    const std::string target = dir.path("a.szn");
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        dir.write("a.szn", "old");
+        // Files under the very names this process is about to take, as a killed process of
+        // the same number leaves them.
+        const unsigned next = nextNameNumber(target);
+        ASSERT_GT(next, 0u);
+        std::vector<std::string> leftovers;
+        for (unsigned n = next; n < next + 40; ++n) {
+            const std::string name =
+                "a.szn.~" + std::to_string(::getpid()) + "-" + std::to_string(n);
+            dir.write(name, "leftover");
+            leftovers.push_back(name);
+        }
+        ReplacementFile::AllowUnnamed(unnamed);
+        const bool saved = save("a.szn", "new");
+        ReplacementFile::AllowUnnamed(true);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(dir.read("a.szn"), "new");
+        for (const std::string& name : leftovers) {
+            EXPECT_EQ(dir.read(name), "leftover") << name;
+            std::filesystem::remove(dir.path(name));
+        }
+        EXPECT_EQ(files(), std::vector<std::string>{"a.szn"});
+    }
+}
+
+TEST_F(SaveFileTest, FilesMadeAtOnceGetNamesOfTheirOwn) {
+    const std::string target = dir.path("a.avi");
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        ReplacementFile::AllowUnnamed(unnamed);
+        ReplacementFile first, second;
+        const bool made = first.Create(target.c_str()) && second.Create(target.c_str());
+        ReplacementFile::AllowUnnamed(true);
+        ASSERT_TRUE(made);
+        // An unnamed file is not in the folder until it is finished.
+        EXPECT_EQ(files().size(), unnamed ? 0u : 2u);
+        ASSERT_EQ(::write(first.Descriptor(), "1", 1), 1);
+        ASSERT_EQ(::write(second.Descriptor(), "22", 2), 2);
+        // Both are reachable through their paths while held.
+        std::string seen;
+        std::getline(std::ifstream(first.Path()), seen);
+        EXPECT_EQ(seen, "1");
+        ASSERT_TRUE(first.Finish());
+        ASSERT_TRUE(second.Finish());
+        EXPECT_STRNE(first.Path(), second.Path());
+        EXPECT_EQ(files().size(), 2u);
+        // The one renamed last wins whole.
+        ASSERT_TRUE(first.RenameOver());
+        ASSERT_TRUE(second.RenameOver());
+        EXPECT_EQ(files(), std::vector<std::string>{"a.avi"});
+        EXPECT_EQ(dir.read("a.avi"), "22");
+        std::filesystem::remove(target);
+    }
+}
+
+TEST_F(SaveFileTest, ADiscardedFileLeavesTheTargetAlone) {
+    dir.write("a.bmp", "old");
+    ASSERT_EQ(::chmod(dir.path("a.bmp").c_str(), 0640), 0);
+    ReplacementFile file;
+    ASSERT_TRUE(file.Create(dir.path("a.bmp").c_str()));
+    struct stat st;
+    ASSERT_EQ(::fstat(file.Descriptor(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(::write(file.Descriptor(), "new", 3), 3);
+    file.Discard();
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(files(), std::vector<std::string>{"a.bmp"});
+    EXPECT_EQ(dir.read("a.bmp"), "old");
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/core/window_internal.h"
@@ -108,6 +110,43 @@ int mulDiv(int a, int b, int c) {
     return static_cast<int>((static_cast<long long>(a) * b + c / 2) / c);
 }
 
+int textWidth(HDC dc, const std::string& text) {
+    SIZE size{0, 0};
+    if (!text.empty()) GetTextExtentPoint(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// The width of the widest line the text takes when its lines break at spaces before they grow
+// wider than limit (a single word wider than limit keeps a line of its own).
+int widestWrappedLine(HDC dc, const std::string& text, int limit) {
+    int widest = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string paragraph = text.substr(start, end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        std::string line;
+        std::size_t pos = 0;
+        while (pos <= paragraph.size()) {
+            std::size_t space = paragraph.find(' ', pos);
+            if (space == std::string::npos) space = paragraph.size();
+            const std::string word = paragraph.substr(pos, space - pos);
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && textWidth(dc, longer) > limit) {
+                widest = std::max(widest, textWidth(dc, line));
+                line = word;
+            } else {
+                line = longer;
+            }
+            pos = space + 1;
+        }
+        widest = std::max(widest, textWidth(dc, line));
+        start = end + 1;
+    }
+    return widest;
+}
+
 } // namespace
 } // namespace platform::user
 
@@ -119,26 +158,34 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int def = static_cast<int>((type & MB_DEFMASK) >> 8);
     data.defaultIndex = def < static_cast<int>(data.buttons.size()) ? def : 0;
 
-    // Measure the text with the system font; the layout is in dialog units of that font.
+    // Measure the text with the system font; the layout is in dialog units of that font. Long
+    // texts wrap at 5/8 of the screen width; the box is as wide as its widest line needs.
     SIZE units = fontBaseUnits(0);
     HDC dc = CreateCompatibleDC(0);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    int maxWidth = GetSystemMetrics(SM_CXSCREEN) * 5 / 8;
-    RECT tr{0, 0, maxWidth, 0};
-    DrawText(dc, text ? text : "", -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    const std::string shown = text ? text : "";
+    const int maxWidth = GetSystemMetrics(SM_CXSCREEN) * 5 / 8;
+    const int lineWidth = widestWrappedLine(dc, shown, maxWidth);
+    RECT tr{0, 0, std::max(lineWidth, 1), 0};
+    DrawText(dc, shown.c_str(), -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    const int captionWidth = textWidth(dc, caption ? caption : "Fehler");
     DeleteDC(dc);
     auto du = [&](int px, bool vertical) {
         return vertical ? mulDiv(px, 8, units.cy) + 1 : mulDiv(px, 4, units.cx) + 1;
     };
     bool icon = (type & MB_ICONMASK) != 0;
     int textX = icon ? 40 : 8;
-    int textW = std::max(du(tr.right - tr.left, false), 20);
+    int textW = std::max(du(lineWidth, false), 20);
     int textH = std::max(du(tr.bottom - tr.top, true), 8);
     int top = std::max(textH, icon ? 24 : 0);
     int n = static_cast<int>(data.buttons.size());
     int buttonW = 40, gap = 6;
     int buttonsW = n * buttonW + (n - 1) * gap;
-    int width = std::max(textX + textW + 8, buttonsW + 16);
+    // The caption keeps room for the system menu and the close box beside its text.
+    int captionW = du(captionWidth + 3 * GetSystemMetrics(SM_CXSIZE), false);
+    int width = std::max({textX + textW + 8, buttonsW + 16, captionW});
+    // Never wider than the screen.
+    width = std::min(width, du(GetSystemMetrics(SM_CXSCREEN), false) - 4);
     int height = 6 + top + 8 + 14 + 6;
 
     std::vector<rc::DialogItemTemplate> items;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/core/modal_hook.h"
 #include "platform/kernel/kernel.h"
@@ -61,6 +63,74 @@ TEST(MessageBoxTest, AnsweredThroughTheTestHandler) {
         EXPECT_EQ(buttons, wanted[c.type & MB_TYPEMASK]) << c.what;
     }
     EXPECT_EQ(platform::pendingModalHandlers(), 0);
+}
+
+TEST(MessageBoxTest, TheBoxIsSizedFromItsTextCaptionIconAndButtons) {
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    std::string longText;
+    while (longText.size() < 600)
+        longText += "Die Datei konnte nicht vollständig geschrieben werden. ";
+    const std::string longCaption = "Eine Überschrift, die viel länger ist als der kurze Text";
+    struct Case {
+        const char* what;
+        std::string text, caption;
+        UINT type;
+    };
+    const Case cases[] = {
+        {"short text", "bei F", "Fehler", MB_OK},
+        {"short text with an icon", "bei F", "Fehler", MB_OK | MB_ICONSTOP},
+        {"three buttons", "bei F", "Fehler", MB_YESNOCANCEL},
+        {"long caption", "bei F", longCaption, MB_OK},
+        {"long text", longText, "Fehler", MB_OK | MB_ICONEXCLAMATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RECT box{}, text{}, firstButton{}, lastButton{};
+        int textLines = 0, naturalWidth = 0;
+        platform::addModalHandler("MessageBox", [&](HWND d) {
+            GetWindowRect(d, &box);
+            std::vector<HWND> buttons;
+            for (HWND h = GetWindow(d, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                char cls[16];
+                GetClassName(h, cls, sizeof cls);
+                if (std::string(cls) == "BUTTON") buttons.push_back(h);
+                if (textOf(h) == c.text.substr(0, 255)) GetWindowRect(h, &text);
+            }
+            GetWindowRect(buttons.front(), &firstButton);
+            GetWindowRect(buttons.back(), &lastButton);
+            HDC dc = GetDC(d);
+            SelectObject(dc, GetStockObject(SYSTEM_FONT));
+            TEXTMETRIC tm;
+            GetTextMetrics(dc, &tm);
+            textLines = (text.bottom - text.top) / tm.tmHeight;
+            SIZE natural{};
+            GetTextExtentPoint(dc, c.text.c_str(), static_cast<int>(c.text.size()), &natural);
+            naturalWidth = natural.cx;
+            ReleaseDC(d, dc);
+            PostMessage(d, WM_COMMAND, GetDlgCtrlID(buttons.front()), 0);
+        });
+        MessageBox(0, c.text.c_str(), c.caption.c_str(), c.type);
+        const int width = box.right - box.left;
+        // Nothing sticks out of the box, and it is no wider than its widest part needs.
+        EXPECT_GT(text.right, text.left);
+        EXPECT_GE(text.left, box.left);
+        EXPECT_LE(text.right, box.right);
+        EXPECT_GE(firstButton.left, box.left);
+        EXPECT_LE(lastButton.right, box.right);
+        const int parts = std::max<int>(text.right - box.left, lastButton.right - firstButton.left);
+        if (c.caption == longCaption) {
+            EXPECT_GT(width, parts + 60);
+        } else if (c.text == longText) {
+            // Long texts wrap at about 5/8 of the screen.
+            EXPECT_LE(width, screen * 5 / 8 + 120);
+            EXPECT_GE(width, screen / 2);
+            EXPECT_GE(textLines, 3);
+        } else {
+            // A short text takes no more room than it needs.
+            EXPECT_LE(text.right - text.left, std::max(naturalWidth + 12, 50));
+            EXPECT_LE(width, parts + 40);
+        }
+    }
 }
 
 TEST(SoundTest, ChecksTheWaveFile) {

@@ -1,7 +1,10 @@
 // AVI file writing over FFmpeg: the AVI muxer, the Microsoft Video 1 encoder and libswscale
-// for turning DIB rows into the encoder's RGB555 frames.
+// for turning DIB rows into the encoder's RGB555 frames. The muxer writes into a file beside
+// the target through our own I/O callbacks, so that every failed write is seen; the file
+// replaces the target only when it was finished without error.
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <new>
@@ -9,6 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/kernel/save_file.h"
 #include "platform/vfw/dib_format.h"
 #include "platform/vfw/vfw.h"
 
@@ -28,19 +35,32 @@ constexpr DWORD kLargestRate = 1000000;
 constexpr std::size_t kConverterSlack = 64;
 constexpr DWORD kHandlerMsvc = mmioFOURCC('M', 'S', 'V', 'C');
 constexpr DWORD kHandlerCram = mmioFOURCC('C', 'R', 'A', 'M');
+constexpr int kIoBufferSize = 64 * 1024;
+
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+using IoBytes = const uint8_t*;
+#else
+using IoBytes = uint8_t*;
+#endif
 
 int initCount = 0;
 
 } // namespace
 
+struct AviStreamObject;
+
 // An AVI file being written: the muxer with its output file and its one video stream.
 struct AviFileObject {
     ULONG refs = 1;
     std::string path;
+    ReplacementFile out; // takes the target's place once finished whole
     AVFormatContext* muxer = nullptr;
     AVStream* video = nullptr;
+    AviStreamObject* encoding = nullptr; // the compressed stream, while it exists
     bool headerWritten = false;
-    bool broken = false; // a write failed; the file is finished as far as it got
+    bool broken = false; // a write failed; the target stays as it was
+    bool finished = false;
+    HRESULT result = AVIERR_OK; // of finishing
 };
 
 // A stream of a file. The plain stream only describes the video; the compressed stream made
@@ -79,6 +99,40 @@ bool isLive(const AviFileObject* f) {
 }
 bool isLive(const AviStreamObject* s) {
     return s != nullptr && liveStreams.count(s) != 0;
+}
+
+// Writes all of buf, or fails with the system's error (a full disk, a file-size limit).
+int writeOut(void* opaque, IoBytes buf, int size) {
+    auto* f = static_cast<AviFileObject*>(opaque);
+    const int fd = f->out.Descriptor();
+    int done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, buf + done, static_cast<std::size_t>(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            f->broken = true;
+            return AVERROR(n < 0 ? errno : EIO);
+        }
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+int64_t seekOut(void* opaque, int64_t offset, int whence) {
+    auto* f = static_cast<AviFileObject*>(opaque);
+    const int fd = f->out.Descriptor();
+    if (whence & AVSEEK_SIZE) {
+        struct stat st;
+        return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+}
+
+void freeIo(AVFormatContext* muxer) {
+    if (muxer->pb == nullptr) return;
+    av_freep(&muxer->pb->buffer);
+    avio_context_free(&muxer->pb);
 }
 
 int roundUpTo4(int v) {
@@ -249,6 +303,7 @@ ULONG releaseStream(AviStreamObject* s) {
 void destroyStream(AviStreamObject* s) {
     liveStreams.erase(s);
     if (s->compressed) {
+        if (s->file->encoding == s) s->file->encoding = nullptr;
         closeEncoder(*s, true);
         sws_freeContext(s->scaler);
         av_frame_free(&s->frame);
@@ -261,14 +316,32 @@ void destroyStream(AviStreamObject* s) {
     releaseFile(f);
 }
 
-// Finishes the file: the index and the final lengths. A file that never got a format holds
-// no video and is removed.
+// Finishes the file: the encoder's last frames, the index and the final lengths, then the
+// file goes to the disk and takes the target's place. A file that never got a format holds no
+// video, and one whose writing failed anywhere is dropped; the target then stays as it was.
+HRESULT finishFile(AviFileObject* f) {
+    if (f->finished) return f->result;
+    f->finished = true;
+    if (f->encoding != nullptr) closeEncoder(*f->encoding, true);
+    if (f->headerWritten && !f->broken && av_write_trailer(f->muxer) < 0) f->broken = true;
+    if (f->muxer->pb != nullptr) {
+        avio_flush(f->muxer->pb);
+        if (f->muxer->pb->error < 0) f->broken = true;
+        freeIo(f->muxer);
+    }
+    if (!f->headerWritten) {
+        f->result = AVIERR_NODATA;
+    } else if (f->broken || ::fsync(f->out.Descriptor()) != 0 || !f->out.Commit()) {
+        f->result = AVIERR_FILEWRITE;
+    }
+    if (f->result != AVIERR_OK) f->out.Discard();
+    return f->result;
+}
+
 void destroyFile(AviFileObject* f) {
     liveFiles.erase(f);
-    if (f->headerWritten) av_write_trailer(f->muxer);
-    avio_closep(&f->muxer->pb);
+    finishFile(f);
     avformat_free_context(f->muxer);
-    if (!f->headerWritten) std::remove(f->path.c_str());
     delete f;
 }
 
@@ -300,18 +373,31 @@ HRESULT AVIFileOpen(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID lpHandl
     if ((uMode & kOpenCreate) == 0 || (uMode & (kOpenWrite | kOpenReadWrite)) == 0)
         return AVIERR_UNSUPPORTED; // only new files are written
 
+    // What a plain create would refuse is refused: a folder, a file the user may not write.
+    struct stat old;
+    if (::stat(szFile, &old) == 0 && (!S_ISREG(old.st_mode) || ::access(szFile, W_OK) != 0))
+        return AVIERR_FILEOPEN;
+
     AVFormatContext* muxer = nullptr;
     if (avformat_alloc_output_context2(&muxer, nullptr, "avi", nullptr) < 0 || muxer == nullptr)
         return AVIERR_MEMORY;
-    // The "file:" prefix keeps a colon in the path from naming another protocol.
-    const std::string url = std::string("file:") + szFile;
-    if (avio_open(&muxer->pb, url.c_str(), AVIO_FLAG_WRITE) < 0) {
-        avformat_free_context(muxer);
-        return AVIERR_FILEOPEN;
-    }
     auto* f = new AviFileObject;
     f->path = szFile;
     f->muxer = muxer;
+    if (!f->out.Create(szFile)) {
+        avformat_free_context(muxer);
+        delete f;
+        return AVIERR_FILEOPEN;
+    }
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    muxer->pb = buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, f, nullptr, writeOut, seekOut)
+                       : nullptr;
+    if (muxer->pb == nullptr) {
+        av_free(buffer);
+        avformat_free_context(muxer);
+        delete f;
+        return AVIERR_MEMORY;
+    }
     liveFiles.insert(f);
     *ppfile = f;
     return AVIERR_OK;
@@ -366,6 +452,7 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* ppsCompressed, PAVISTREAM psSource,
     if ((lpOptions->dwFlags & AVICOMPRESSF_KEYFRAMES) != 0)
         s->keyFrameEvery = lpOptions->dwKeyFrameEvery;
     psSource->compressedChild = s;
+    s->file->encoding = s;
     liveStreams.insert(s);
     *ppsCompressed = s;
     return AVIERR_OK;
@@ -388,7 +475,7 @@ HRESULT AVIStreamSetFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG cbF
         s.format.palette = format.palette;
         return AVIERR_OK;
     }
-    if (s.file->broken) return AVIERR_FILEWRITE;
+    if (s.file->broken || s.file->finished) return AVIERR_FILEWRITE;
     s.format = format;
     s.formatSet = true;
     const HRESULT rc = startCompression(s);
@@ -404,7 +491,7 @@ HRESULT AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuf
     if (!pavi->compressed) return AVIERR_UNSUPPORTED;
     AviStreamObject& s = *pavi;
     if (!s.formatSet) return AVIERR_BADFORMAT;
-    if (s.file->broken) return AVIERR_FILEWRITE;
+    if (s.file->broken || s.file->finished) return AVIERR_FILEWRITE;
     if (lSamples != 1 || lpBuffer == nullptr || lStart < 0 || lStart >= AVI_MAX_FRAMES)
         return AVIERR_BADPARAM;
     if (lStart < s.nextPosition) return AVIERR_UNSUPPORTED; // frames are appended, never replaced
@@ -452,4 +539,11 @@ ULONG AVIStreamRelease(PAVISTREAM pavi) {
 ULONG AVIFileRelease(PAVIFILE pfile) {
     if (!isLive(pfile)) return 0;
     return releaseFile(pfile);
+}
+
+HRESULT AVIFileClose(PAVIFILE pfile) {
+    if (!isLive(pfile)) return AVIERR_BADHANDLE;
+    const HRESULT rc = finishFile(pfile);
+    releaseFile(pfile);
+    return rc;
 }

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/file_trials.h"
 #include "platform/vfw/vfw.h"
 
 extern "C" {
@@ -581,10 +586,15 @@ TEST_F(AviFileTest, OpeningAndStreamErrorsReturnCodes) {
     EXPECT_EQ(AVIFileOpen(&file, nullptr, kCreateWrite, nullptr), AVIERR_BADPARAM);
     EXPECT_EQ(AVIFileOpen(&file, path("read.avi").c_str(), 0x0000, nullptr), AVIERR_UNSUPPORTED);
 
-    // A colon in the name is part of the file name.
+    // A folder is no file to replace.
+    std::filesystem::create_directory(path("ordner.avi"));
+    EXPECT_EQ(AVIFileOpen(&file, path("ordner.avi").c_str(), kCreateWrite, nullptr),
+              AVIERR_FILEOPEN);
+
+    // The file appears under its name only once it is finished.
     const std::string colon = path("take:1.avi");
     ASSERT_EQ(AVIFileOpen(&file, colon.c_str(), kCreateWrite, nullptr), AVIERR_OK);
-    EXPECT_TRUE(std::filesystem::exists(colon));
+    EXPECT_FALSE(std::filesystem::exists(colon));
 
     PAVISTREAM stream = nullptr;
     AVISTREAMINFO info{};
@@ -619,6 +629,132 @@ TEST_F(AviFileTest, OpeningAndStreamErrorsReturnCodes) {
     EXPECT_EQ(AVIFileRelease(file), 0u);
     EXPECT_EQ(AVIStreamRelease(stream), 0u);
     EXPECT_EQ(AVIFileCreateStream(file, &stream, &info), AVIERR_BADHANDLE);
+}
+
+// Writes frames of one colour to path and finishes the file; the result of finishing, or the
+// first failing write's.
+HRESULT writeFilm(const std::string& path, int frames, Rgb colour, int size = 64) {
+    AviWriter w;
+    HRESULT rc = w.open(path, size, size, 24);
+    if (rc == AVIERR_OK) rc = w.setFormat(dibHeader(size, size, 24));
+    const std::vector<BYTE> bits = dibBits(size, size, 24, gradient(size, size));
+    const std::vector<BYTE> plain = dibBits(size, size, 24, flat(colour));
+    for (int n = 0; rc == AVIERR_OK && n < frames; ++n)
+        rc = w.write(n, n % 2 ? bits : plain);
+    AVIStreamRelease(w.compressed);
+    AVIStreamRelease(w.stream);
+    w.compressed = w.stream = nullptr;
+    const HRESULT closed = AVIFileClose(w.file);
+    w.file = nullptr;
+    return rc != AVIERR_OK ? rc : closed;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(AviFileTest, AFailedWriteAnywhereFailsTheCloseAndKeepsTheOldFile) {
+    const std::string full = path("full.avi");
+    ASSERT_EQ(writeFilm(full, 30, {200, 0, 0}), AVIERR_OK);
+    const auto size = static_cast<rlim_t>(std::filesystem::file_size(full));
+    std::filesystem::remove(full);
+
+    const std::string film = path("take:1.avi");
+    // The disk fills up in the header, among the frames, and in the index at the end.
+    for (rlim_t limit : {rlim_t{2048}, size / 2, size - 16}) {
+        SCOPED_TRACE(limit);
+        std::ofstream(film, std::ios::binary) << "the old film";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::testing::FileSizeLimit capped(limit);
+            AVIFileInit();
+            ::_exit(writeFilm(film, 30, {200, 0, 0}) == AVIERR_OK ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << "the failure was reported as success";
+        EXPECT_EQ(contentOf(film), "the old film");
+        EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"take:1.avi"});
+    }
+    // Without a limit the same film replaces the old one whole.
+    ASSERT_EQ(writeFilm(film, 30, {200, 0, 0}), AVIERR_OK);
+    EXPECT_EQ(readAvi(film).frames.size(), 30u);
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"take:1.avi"});
+}
+
+TEST_F(AviFileTest, AWriterKilledMidwayLeavesTheOldFileAndNothingElse) {
+    const std::string film = path("film.avi");
+    std::ofstream(film, std::ios::binary) << "the old film";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AVIFileInit();
+        AviWriter w;
+        w.open(film, 64, 64, 24);
+        w.setFormat(dibHeader(64, 64, 24));
+        for (int n = 0; n < 10; ++n)
+            w.write(n, dibBits(64, 64, 24, gradient(64, 64)));
+        (void)::write(ready[1], "x", 1);
+        for (;;)
+            ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(contentOf(film), "the old film");
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"film.avi"});
+}
+
+TEST_F(AviFileTest, TwoWritersOfOneFileLeaveTheWholeFilmOfOne) {
+    const std::string film = path("film.avi");
+    for (bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst);
+        AviWriter a, b;
+        ASSERT_EQ(a.open(film, 32, 32, 24), AVIERR_OK);
+        ASSERT_EQ(b.open(film, 32, 32, 24), AVIERR_OK);
+        ASSERT_EQ(a.setFormat(dibHeader(32, 32, 24)), AVIERR_OK);
+        ASSERT_EQ(b.setFormat(dibHeader(32, 32, 24)), AVIERR_OK);
+        const std::vector<BYTE> red = dibBits(32, 32, 24, flat({200, 0, 0}));
+        const std::vector<BYTE> blue = dibBits(32, 32, 24, flat({0, 0, 200}));
+        // Frames of both go out in turn: three of a, five of b.
+        for (LONG n = 0; n < 5; ++n) {
+            if (n < 3) ASSERT_EQ(a.write(n, red), AVIERR_OK);
+            ASSERT_EQ(b.write(n, blue), AVIERR_OK);
+        }
+        AviWriter& first = firstClosesFirst ? a : b;
+        AviWriter& last = firstClosesFirst ? b : a;
+        for (AviWriter* w : {&first, &last}) {
+            AVIStreamRelease(w->compressed);
+            AVIStreamRelease(w->stream);
+            w->compressed = w->stream = nullptr;
+            EXPECT_EQ(AVIFileClose(w->file), AVIERR_OK);
+            w->file = nullptr;
+        }
+        const AviContents avi = readAvi(film);
+        const std::size_t frames = firstClosesFirst ? 5 : 3;
+        const Rgb colour = firstClosesFirst ? Rgb{0, 0, 200} : Rgb{200, 0, 0};
+        ASSERT_EQ(avi.frames.size(), frames);
+        EXPECT_EQ(avi.frameCount, static_cast<std::int64_t>(frames));
+        for (const DecodedFrame& f : avi.frames)
+            EXPECT_LE(compare(f, 32, 32, flat(colour), 32).largest, 8);
+        EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"film.avi"});
+    }
 }
 
 TEST(AviConstants, FourCharacterCodesAndVersion) {

@@ -4,7 +4,9 @@
 //
 // Handles are reference counted: a stream keeps its file alive and a compressed stream keeps
 // its source stream alive, so the release order does not matter. The file is finished and
-// closed when the last of them is released.
+// closed when the last of them is released, or at once by AVIFileClose, which tells whether it
+// succeeded. Frames go to a file beside the target that replaces it only when every write,
+// the index and the close succeeded; otherwise the target stays as it was.
 
 #include "platform/wintypes.h"
 
@@ -133,3 +135,9 @@ HRESULT AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuf
 // Both return the remaining reference count.
 ULONG AVIStreamRelease(PAVISTREAM pavi);
 ULONG AVIFileRelease(PAVIFILE pfile);
+// Finishes the file now (the encoder's last frames, the index, the close) and puts it in the
+// target's place, then releases the caller's reference like AVIFileRelease. Streams of the
+// file take no more frames afterwards. AVIERR_OK when the file now stands under its name;
+// AVIERR_FILEWRITE when a write failed anywhere and AVIERR_NODATA when no frame was written,
+// both leaving the target as it was.
+HRESULT AVIFileClose(PAVIFILE pfile);

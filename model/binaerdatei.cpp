@@ -43,7 +43,7 @@ int16_t LeseWort(FILE* datei, int16_t& wert) {
 }
 
 int16_t SchreibeDouble(FILE* datei, double wert) {
-    if (!std::isfinite(wert)) return 0;
+    if (!(std::fabs(wert) <= kGroessterBetrag)) return 0; // also NaN
     uint64_t u;
     std::memcpy(&u, &wert, 8);
     unsigned char b[8];
@@ -60,7 +60,7 @@ int16_t LeseDouble(FILE* datei, double& wert) {
         u |= static_cast<uint64_t>(b[i]) << (8 * i);
     double gelesen = 0.0;
     std::memcpy(&gelesen, &u, 8);
-    if (!std::isfinite(gelesen)) return 0;
+    if (!(std::fabs(gelesen) <= kGroessterBetrag)) return 0; // also NaN
     wert = gelesen;
     return 1;
 }
@@ -74,6 +74,11 @@ int16_t LeseVektor(FILE* datei, TVektor& v) {
     if (!LeseDouble(datei, t.a) || !LeseDouble(datei, t.b) || !LeseDouble(datei, t.c)) return 0;
     v = t;
     return 1;
+}
+
+int16_t UeberspringeBytes(FILE* datei, size_t n) {
+    std::vector<unsigned char> rest(n);
+    return LeseBytes(datei, rest.data(), n);
 }
 
 std::string DateiText(const char* text) {

@@ -21,11 +21,15 @@ int16_t SchreibeWort(FILE* datei, int16_t wert);
 int16_t LeseWort(FILE* datei, int16_t& wert);
 int16_t SchreibeDouble(FILE* datei, double wert);
 int16_t LeseDouble(FILE* datei, double& wert);
-// Reals are finite: writing refuses, and reading fails on, an infinity or a NaN, which no
-// model holds and which would break every computation that reaches it.
+// Reals are finite and at most kGroessterBetrag in magnitude: writing refuses, and reading
+// fails on, anything else (an infinity, a NaN, or a value whose squares and products overflow
+// the geometry's computations, which no model holds).
+inline constexpr double kGroessterBetrag = 1e30;
 // Three doubles a, b, c.
 int16_t SchreibeVektor(FILE* datei, const TVektor& v);
 int16_t LeseVektor(FILE* datei, TVektor& v);
+// Passes over n bytes that the format leaves unused; 0 when they are missing.
+int16_t UeberspringeBytes(FILE* datei, size_t n);
 
 // Names and texts are Windows-1252 in the files and UTF-8 in the program; their length limits
 // count the file's bytes.

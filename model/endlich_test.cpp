@@ -1,5 +1,5 @@
-// Scene, body and library files carry only finite reals: an infinity or a NaN in a file is a
-// damaged file, and a model holding one is not written.
+// Scene, body and library files carry only finite reals of a sane size: an infinity, a NaN or
+// a value beyond 1e30 in a file is a damaged file, and a model holding one is not written.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/binaerdatei.h"
 #include "model/lichtquelle.h"
 #include "model/material.h"
 #include "model/materialbibliothek.h"
@@ -25,9 +26,10 @@ namespace {
 // in the file's bytes.
 constexpr double kMarke = 4321.125;
 
+// Infinities, NaN, and values so large that squares of their products overflow.
 const double kNichtEndlich[] = {std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN()};
+                                std::numeric_limits<double>::quiet_NaN(), 1e200, -1.01e30};
 
 // Replaces every stored kMarke by wert; the number of places replaced.
 int Ersetze(std::vector<uint8_t>& d, double wert) {
@@ -99,10 +101,13 @@ TEST(Endlich, ASceneFileWithAnInfinityOrNanAnywhereIsRefused) {
             ASSERT_EQ(s.SzeneSpeichern(pfad.c_str()), 1) << stelle.name;
             gut = LiesDatei(pfad);
         }
-        {
+        for (double grenze : {kGroessterBetrag, -kGroessterBetrag, kMarke}) {
+            std::vector<uint8_t> d = gut;
+            Ersetze(d, grenze);
+            SchreibeDatei(pfad, d);
             int16_t ok = 0;
             TSzene s(pfad.c_str(), ok);
-            EXPECT_EQ(ok, 1) << stelle.name;
+            EXPECT_EQ(ok, 1) << stelle.name << " " << grenze;
         }
         for (double wert : kNichtEndlich) {
             std::vector<uint8_t> d = gut;

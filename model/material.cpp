@@ -116,8 +116,7 @@ int16_t TMaterial::ReadAlt(FILE* datei) {
     if (!LeseWort(datei, flagge)) return 0;
     schattierung = flagge == 0 ? 1 : 2;
 
-    TVektor unbenutzt;
-    if (!LeseVektor(datei, unbenutzt)) return 0;
+    if (!UeberspringeBytes(datei, 24)) return 0; // not used
 
     TVektor f;
     if (!LeseVektor(datei, f)) return 0;

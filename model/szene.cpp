@@ -344,9 +344,7 @@ int16_t TSzene::LeseNameUndUmgebung(FILE* datei, bool alt) {
     if (!LeseNamenText(datei, name, sizeof(name)))
         return Fehler("Szenendatei beschädigt: Szenenname.");
     // The old header holds two unused vectors between the name and the ambient light.
-    TVektor unbenutzt;
-    if (alt && (!LeseVektor(datei, unbenutzt) || !LeseVektor(datei, unbenutzt)))
-        return Fehler("Szenendatei beschädigt: Kopf.");
+    if (alt && !UeberspringeBytes(datei, 2 * 24)) return Fehler("Szenendatei beschädigt: Kopf.");
     if (!LeseVektor(datei, ambient)) return Fehler("Szenendatei beschädigt: Umgebungslicht.");
     double index = 0.0;
     if (!LeseDouble(datei, index)) return Fehler("Szenendatei beschädigt: Brechungsindex.");

@@ -61,8 +61,8 @@ template <class T> int16_t Umbenennen(T* erster, const char* alt, const char* ne
 }
 
 // A name of a library file: its small-integer length and its characters, no zero among them.
-int16_t LeseName(FILE* datei, char* name) {
-    return LeseNamenText(datei, name, sizeof(TMaterialEintrag::name), kBibNameMax, true);
+template <size_t N> int16_t LeseName(FILE* datei, char (&name)[N]) {
+    return LeseNamenText(datei, name, N, kBibNameMax, true);
 }
 
 int16_t SchreibeName(FILE* datei, const char* name) {

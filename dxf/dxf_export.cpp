@@ -12,6 +12,7 @@
 #include "model/netz.h"
 #include "model/netzkoerper.h"
 #include "model/szene.h"
+#include "platform/kernel/kernel.h"
 #include "platform/kernel/save_file.h"
 
 namespace {
@@ -19,14 +20,25 @@ namespace {
 constexpr double kExtentStart = static_cast<double>(3.37e38f);
 constexpr std::size_t kLayerLaenge = 30;
 
+// Layer names hold letters, digits, "$", "-" and "_"; the letters include those of the Windows
+// character set (ä, ö, ü, ß, é, ...).
 bool GueltigesZeichen(unsigned char z) {
     return (z >= 'A' && z <= 'Z') || (z >= 'a' && z <= 'z') || (z >= '0' && z <= '9') || z == '$' ||
-           z == '-' || z == '_';
+           z == '-' || z == '_' || (z >= 0xC0 && z != 0xD7 && z != 0xF7) || z == 0x8A ||
+           z == 0x8C || z == 0x8E || z == 0x9A || z == 0x9C || z == 0x9E || z == 0x9F;
 }
 
+// Layer names compare without regard to case, in the Windows character set.
 std::string Grossbuchstaben(std::string s) {
-    for (char& z : s)
-        if (z >= 'a' && z <= 'z') z = static_cast<char>(z - 'a' + 'A');
+    for (char& z : s) {
+        const auto c = static_cast<unsigned char>(z);
+        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            z = static_cast<char>(c - 0x20);
+        else if (c == 0x9A || c == 0x9C || c == 0x9E)
+            z = static_cast<char>(c - 0x10);
+        else if (c == 0xFF)
+            z = static_cast<char>(0x9F);
+    }
     return s;
 }
 
@@ -56,28 +68,11 @@ void SceneExtents(TSzene* szene, TVektor& min, TVektor& max) {
 }
 
 std::string DxfLayerName(const char* koerperName) {
-    // Body names are UTF-8; the umlauts are the two-byte forms of the Windows characters.
-    static const std::unordered_map<unsigned, char> umlaute = {
-        {0xC384, 'A'}, {0xC396, 'O'}, {0xC39C, 'U'}, {0xC3A4, 'a'}, {0xC3B6, 'o'}, {0xC3BC, 'u'},
-    };
-    std::string aus;
-    const auto* z = reinterpret_cast<const unsigned char*>(koerperName ? koerperName : "");
-    while (*z && aus.size() < kLayerLaenge) {
-        unsigned char c = *z;
-        if (c < 0x80) {
-            aus += c == ' ' || !GueltigesZeichen(c) ? '_' : static_cast<char>(c);
-            ++z;
-            continue;
-        }
-        // One "_" (or plain vowel) per character, whatever its length in bytes.
-        int laenge = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        int n = 1;
-        while (n < laenge && (z[n] & 0xC0) == 0x80)
-            ++n;
-        auto it = n == 2 ? umlaute.find((unsigned{c} << 8) | z[1]) : umlaute.end();
-        aus += it != umlaute.end() ? it->second : '_';
-        z += n;
-    }
+    // The drawing's names are in the Windows character set: one byte per character.
+    std::string aus = Utf8ToWindows(koerperName ? koerperName : "");
+    if (aus.size() > kLayerLaenge) aus.resize(kLayerLaenge);
+    for (char& z : aus)
+        if (!GueltigesZeichen(static_cast<unsigned char>(z))) z = '_';
     if (aus.empty()) aus = "Koerper";
     return aus;
 }

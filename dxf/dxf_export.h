@@ -20,9 +20,10 @@ class TWindowsObject;
 void SceneExtents(TSzene* szene, TVektor& min, TVektor& max);
 void KoerperExtents(const std::vector<TKoerper*>& koerper, TVektor& min, TVektor& max);
 
-// The layer name of a body name: at most 30 characters; a blank becomes "_", the umlauts
-// plain vowels, any other character outside A-Z, a-z, 0-9, "$", "-", "_" becomes "_"; an
-// empty name gives "Koerper".
+// The layer name of a body name, in the drawing's Windows character set: at most 30
+// characters; every character other than a letter (the umlauts, "ß" and the other letters of
+// the set included), a digit, "$", "-" or "_" becomes "_", a blank too; a character the set
+// lacks is "?" and so "_"; an empty name gives "Koerper".
 std::string DxfLayerName(const char* koerperName);
 
 // The layer names of the scene's bodies in body-list order, made unique without regard to

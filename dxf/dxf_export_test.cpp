@@ -82,13 +82,36 @@ TEST_F(ExportTest, AFullDiskKeepsTheOldFileAndASaveKeepsItsMode) {
 }
 
 TEST_F(ExportTest, LayerNamesAreValidUniqueAndLeaveLayer0Free) {
-    EXPECT_EQ(DxfLayerName("K\xC3\xB6rper 1"), "Korper_1");
-    EXPECT_EQ(DxfLayerName("\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC"), "AOUaou");
-    EXPECT_EQ(DxfLayerName("Stra\xC3\x9F"
-                           "e/Nr:1;*?"),
-              "Stra_e_Nr_1___");
-    EXPECT_EQ(DxfLayerName(""), "Koerper");
+    // Names are written in the Windows character set; only what layer names forbid is "_".
+    struct Fall {
+        const char* koerper;
+        std::string layer;
+    } faelle[] = {
+        {"K\xC3\xB6rper 1", "K\xF6rper_1"},
+        {"Berg Gr\xC3\xB6\xC3\x9F"
+         "e",
+         "Berg_Gr\xF6\xDF"
+         "e"},
+        {"\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA9\xC5\x92",
+         "\xC4\xD6\xDC\xE4\xF6\xFC\xE9\x8C"},
+        {"Stra\xC3\x9F"
+         "e/Nr:1;*?",
+         "Stra\xDF"
+         "e_Nr_1___"},
+        // Signs of the set (euro, times, division) and characters it lacks.
+        {"5\xE2\x82\xAC 2\xC3\x97"
+         "3\xC3\xB7\xCE\xB1",
+         "5__2_3__"},
+        {"", "Koerper"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(DxfLayerName(f.koerper), f.layer) << f.koerper;
+    // 30 characters, counted in the drawing's bytes: 40 umlauts give 30.
     EXPECT_EQ(DxfLayerName(std::string(40, 'a').c_str()), std::string(30, 'a'));
+    std::string umlaute;
+    for (int i = 0; i < 40; ++i)
+        umlaute += "\xC3\xBC";
+    EXPECT_EQ(DxfLayerName(umlaute.c_str()), std::string(30, '\xFC'));
 
     TSzene s;
     // Bodies are put at the front, so the list runs from the last made to the first.
@@ -200,8 +223,8 @@ TEST_F(ExportTest, ExportThenImportGivesTheSameTrianglesCentred) {
     TDxfImport import(nullptr, nullptr);
     ASSERT_EQ(import.Import(szene, pfad.c_str()), 1);
     EXPECT_EQ(AnzahlKoerper(), 2);
-    for (auto [alt, neu] :
-         {std::pair<const char*, const char*>{"W\xC3\xBCrfel", "Wurfel 1"}, {"Keil", "Keil 1"}}) {
+    for (auto [alt, neu] : {std::pair<const char*, const char*>{"W\xC3\xBCrfel", "W\xC3\xBCrfel 1"},
+                            {"Keil", "Keil 1"}}) {
         auto* original = dynamic_cast<TNetzKoerper*>(s.FindeKoerper(alt));
         original->Translate(-c.a, -c.b, -c.c);
         EXPECT_EQ(Dreiecke(Koerper(neu)), Dreiecke(original)) << neu;

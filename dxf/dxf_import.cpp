@@ -15,6 +15,7 @@
 #include "model/netz.h"
 #include "model/netzkoerper.h"
 #include "model/szene.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -44,48 +45,6 @@ std::string KuerzeName(const char* name, std::size_t n) {
     while (ende > 0 && (static_cast<unsigned char>(s[ende]) & 0xC0) == 0x80)
         --ende;
     return s.substr(0, ende);
-}
-
-// True when the text is well-formed UTF-8.
-bool IstUtf8(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80         ? 1
-                              : (c >> 5) == 6  ? 2
-                              : (c >> 4) == 14 ? 3
-                              : (c >> 3) == 30 ? 4
-                                               : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
-// Layer names of older drawings are in the Windows character set; bodies are named in UTF-8.
-std::string NameAlsUtf8(const std::string& s) {
-    if (IstUtf8(s)) return s;
-    static const char16_t k80[32] = {
-        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    std::string aus;
-    for (char z : s) {
-        const auto c = static_cast<unsigned char>(z);
-        const unsigned u = c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c;
-        if (u < 0x80) {
-            aus += static_cast<char>(u);
-        } else if (u < 0x800) {
-            aus += static_cast<char>(0xC0 | (u >> 6));
-            aus += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            aus += static_cast<char>(0xE0 | (u >> 12));
-            aus += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            aus += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return aus;
 }
 
 } // namespace
@@ -251,7 +210,8 @@ long TDxfImport::Ganzzahl() const {
 TNetzKoerper* TDxfImport::CreateLayerBody(const std::string& name) {
     auto* koerper = new TNetzKoerper;
     koerper->AddNetz(new TNetz);
-    koerper->SetName(KuerzeName(NameAlsUtf8(name).c_str(), 255).c_str());
+    // Layer names are in the drawing's Windows character set; bodies are named in UTF-8.
+    koerper->SetName(KuerzeName(WindowsToUtf8(name).c_str(), 255).c_str());
     szene_->AddKoerper(koerper);
     neue_.push_back(koerper);
     layer_[name] = koerper;

@@ -1,12 +1,13 @@
 // Fuzz target for the body record reader: the input is taken as a ".krp" body file, as a bare
 // body record and as an old record. A body that reads back must write, read and write again to
-// the same bytes, and survive the render preparation.
+// the same bytes, hold only finite reals, and survive the render preparation.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/endlich.h"
 #include "model/netzkoerper.h"
 
 namespace {
@@ -30,6 +31,7 @@ FILE* Oeffne(const uint8_t* data, size_t size) {
 }
 
 void Pruefe(TNetzKoerper& k) {
+    PruefeEndlich(k);
     std::vector<unsigned char> erst = Schreibe(k);
     FILE* d = Oeffne(erst.data(), erst.size());
     int16_t ok = 0;
@@ -58,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (FILE* d = Oeffne(data, size)) {
         TNetzKoerper k;
         if (k.Read(d)) {
+            PruefeEndlich(k);
             TVektor mi, ma;
             k.GetGrenzen(mi, ma);
             k.InitRender();

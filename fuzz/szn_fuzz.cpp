@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the scene reader ("SZN 2.03" and "SZN 1.00"). A scene that loads
-// must save, and its saved form must load again and save to the same bytes.
+// holds only finite reals and must save, and its saved form must load again and save to the
+// same bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/endlich.h"
 #include "model/szene.h"
 
 // The fuzz targets link the model library alone; the sphere of old scene files comes from the
@@ -39,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
     TSzene szene(f, ok);
     std::fclose(f);
     if (!ok) return 0;
+    PruefeEndlich(szene);
 
     // Writing can refuse only what a file cannot hold (more than 32767 objects).
     bool geschrieben = false;

@@ -140,14 +140,10 @@ int16_t TKoerper::LeseKopf(FILE* datei) {
     if (!datei) return 0;
     int t = LeseKleineZahl(datei);
     if (t < 0) return 0;
-    int n = LeseKleineZahl(datei);
-    if (n < 0 || n > 255) return 0;
-    char puffer[256];
-    if (n > 0 && std::fread(puffer, 1, static_cast<size_t>(n), datei) != static_cast<size_t>(n))
-        return 0;
-    puffer[n] = '\0';
+    char puffer[sizeof(name)] = "";
+    if (!LeseNamenText(datei, puffer, sizeof(puffer))) return 0;
     typ = static_cast<int16_t>(t);
-    std::memcpy(name, puffer, static_cast<size_t>(n) + 1);
+    std::memcpy(name, puffer, sizeof(name));
     return 1;
 }
 
@@ -167,9 +163,7 @@ int16_t TKoerper::Read(FILE* datei) {
 
 int16_t TKoerper::Write(FILE* datei) {
     if (!datei) return 0;
-    size_t n = strnlen(name, sizeof(name) - 1);
-    return SchreibeKleineZahl(datei, typ) && SchreibeKleineZahl(datei, static_cast<int>(n)) &&
-           (n == 0 || std::fwrite(name, 1, n, datei) == n) && pivot.Write(datei);
+    return SchreibeKleineZahl(datei, typ) && SchreibeNamenText(datei, name) && pivot.Write(datei);
 }
 
 void TKoerper::GetGrenzen(TVektor&, TVektor&) {}

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kMaxAnzahl = 32767;
-
 void HaengeAn(TNetzPunkt*& kopf, TNetzPunkt*& ende, TNetzPunkt* p) {
     p->vorgaenger = ende;
     p->nachfolger = nullptr;
@@ -34,31 +32,106 @@ void HaengeAn(TNetzDreieck*& kopf, TNetzDreieck*& ende, TNetzDreieck* d) {
 
 } // namespace
 
+bool ZerlegeNetz(const TNetz& netz, std::vector<TNetzStueck>& stuecke, int32_t grenze) {
+    stuecke.clear();
+    // Points in list order, numbered from 0.
+    std::vector<const TNetzPunkt*> punkte;
+    schnell::Tabelle<const TNetzPunkt*> index;
+    for (const TNetzPunkt* q = netz.punkte; q; q = q->Naechster()) {
+        int32_t& i = index.Hole(q, -1);
+        if (i < 0) {
+            i = static_cast<int32_t>(punkte.size());
+            punkte.push_back(q);
+        }
+    }
+    std::vector<std::array<int32_t, 3>> dreiecke;
+    for (const TNetzDreieck* d = netz.dreiecke; d; d = d->Naechster()) {
+        std::array<int32_t, 3> e{};
+        for (int k = 0; k < 3; ++k) {
+            const int32_t* i = index.Finde(k == 0 ? d->eckeA : k == 1 ? d->eckeB : d->eckeC);
+            if (!i) return false;
+            e[k] = *i;
+        }
+        dreiecke.push_back(e);
+    }
+
+    const auto p = static_cast<int32_t>(punkte.size());
+    const auto t = static_cast<int32_t>(dreiecke.size());
+    if (p <= grenze && t <= grenze) {
+        TNetzStueck& s = stuecke.emplace_back();
+        s.punkte = std::move(punkte);
+        s.ecken.reserve(dreiecke.size());
+        for (const auto& e : dreiecke)
+            s.ecken.push_back({e[0] + 1, e[1] + 1, e[2] + 1});
+        return true;
+    }
+
+    // Fill one record after the other; a triangle whose new corners do not fit starts the next.
+    std::vector<int32_t> stueckVon(punkte.size(), -1), nummer(punkte.size(), 0);
+    auto neuesStueck = [&] { stuecke.emplace_back(); };
+    auto nimm = [&](int32_t i) {
+        TNetzStueck& s = stuecke.back();
+        const auto n = static_cast<int32_t>(stuecke.size()) - 1;
+        if (stueckVon[i] != n) {
+            stueckVon[i] = n;
+            s.punkte.push_back(punkte[i]);
+            nummer[i] = static_cast<int32_t>(s.punkte.size());
+        }
+        return nummer[i];
+    };
+    neuesStueck();
+    for (const auto& e : dreiecke) {
+        const auto n = static_cast<int32_t>(stuecke.size()) - 1;
+        int32_t neu = 0;
+        for (int k = 0; k < 3; ++k)
+            if (stueckVon[e[k]] != n && (k == 0 || e[k] != e[0]) && (k < 2 || e[k] != e[1])) ++neu;
+        const TNetzStueck& s = stuecke.back();
+        if (static_cast<int32_t>(s.ecken.size()) + 1 > grenze ||
+            static_cast<int32_t>(s.punkte.size()) + neu > grenze)
+            neuesStueck();
+        std::array<int32_t, 3> lokal{};
+        for (int k = 0; k < 3; ++k)
+            lokal[k] = nimm(e[k]);
+        stuecke.back().ecken.push_back(lokal);
+    }
+    // Points that no triangle uses are kept too.
+    std::vector<bool> benutzt(punkte.size(), false);
+    for (const auto& e : dreiecke)
+        for (int32_t i : e)
+            benutzt[i] = true;
+    for (int32_t i = 0; i < p; ++i) {
+        if (benutzt[i]) continue;
+        if (static_cast<int32_t>(stuecke.back().punkte.size()) >= grenze) neuesStueck();
+        nimm(i);
+    }
+    return true;
+}
+
 int16_t TNetzKoerper::Write(FILE* datei) {
     if (!datei || !TKoerper::Write(datei)) return 0;
-    int32_t m = AnzahlNetze();
-    if (m > kMaxAnzahl || !SchreibeWort(datei, static_cast<int16_t>(m))) return 0;
 
+    // Every mesh as one or more records, all counted before the first is written.
+    std::vector<std::vector<TNetzStueck>> netzStuecke;
+    size_t m = 0;
     for (TNetz* n = netze; n; n = n->Naechstes()) {
-        // Points in list order, numbered from 1.
-        schnell::Tabelle<const TNetzPunkt*> nummer;
-        int32_t p = 0;
-        for (TNetzPunkt* q = n->punkte; q; q = q->Naechster())
-            nummer.Hole(q, ++p);
-        if (p > kMaxAnzahl || !SchreibeWort(datei, static_cast<int16_t>(p))) return 0;
-        for (TNetzPunkt* q = n->punkte; q; q = q->Naechster())
-            if (!SchreibeVektor(datei, q->position)) return 0;
+        if (!ZerlegeNetz(*n, netzStuecke.emplace_back())) return 0;
+        m += netzStuecke.back().size();
+    }
+    if (m > static_cast<size_t>(kMaxNetzAnzahl) || !SchreibeWort(datei, static_cast<int16_t>(m)))
+        return 0;
 
-        int32_t t = n->AnzahlDreiecke();
-        if (t > kMaxAnzahl || !SchreibeWort(datei, static_cast<int16_t>(t))) return 0;
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
-            for (const TNetzPunkt* e : {d->eckeA, d->eckeB, d->eckeC}) {
-                const int32_t* nr = nummer.Finde(e);
-                // A corner outside the mesh's points has no number.
-                if (!nr || !SchreibeWort(datei, static_cast<int16_t>(*nr))) return 0;
-            }
+    size_t k = 0;
+    for (TNetz* n = netze; n; n = n->Naechstes(), ++k) {
+        for (const TNetzStueck& s : netzStuecke[k]) {
+            if (!SchreibeWort(datei, static_cast<int16_t>(s.punkte.size()))) return 0;
+            for (const TNetzPunkt* q : s.punkte)
+                if (!SchreibeVektor(datei, q->position)) return 0;
+            if (!SchreibeWort(datei, static_cast<int16_t>(s.ecken.size()))) return 0;
+            for (const auto& e : s.ecken)
+                for (int32_t nr : e)
+                    if (!SchreibeWort(datei, static_cast<int16_t>(nr))) return 0;
+            if (!n->material || !SchreibeMaterial(datei, *n->material)) return 0;
         }
-        if (!n->material || !SchreibeMaterial(datei, *n->material)) return 0;
     }
     return 1;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "model/binaerdatei.h"
+#include "model/liste.h"
 #include "model/material.h"
 #include "model/netzkoerper.h"
 
@@ -190,19 +192,159 @@ TEST(KoerperDatei, AbbruchImZweitenNetzBehaeltDasGeleseneBis) {
     EXPECT_EQ(gelesen.netze->Naechstes()->AnzahlDreiecke(), 10);
 }
 
-TEST(KoerperDatei, SchreiberVerweigertZuGrosseNetze) {
-    TNetzKoerper k;
-    auto* n = new TNetz();
-    for (int i = 0; i < 32767; ++i)
-        VorneEinfuegen(n->punkte, new TNetzPunkt(TVektor(i, 0, 0)));
-    k.AddNetz(n);
-    FILE* d = std::tmpfile();
-    EXPECT_EQ(k.Write(d), 1);
-    std::fclose(d);
-    VorneEinfuegen(n->punkte, new TNetzPunkt()); // one point more than the format holds
-    d = std::tmpfile();
-    EXPECT_EQ(k.Write(d), 0);
-    std::fclose(d);
+// The corners of every triangle of the body, mesh after mesh, in list order.
+std::vector<std::array<TVektor, 3>> Dreiecke(const TNetzKoerper& k) {
+    std::vector<std::array<TVektor, 3>> d;
+    for (TNetz* n = k.netze; n; n = n->Naechstes())
+        for (TNetzDreieck* t = n->dreiecke; t; t = t->Naechster())
+            d.push_back({t->eckeA->position, t->eckeB->position, t->eckeC->position});
+    return d;
+}
+
+bool Gleich(const std::vector<std::array<TVektor, 3>>& a,
+            const std::vector<std::array<TVektor, 3>>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int e = 0; e < 3; ++e)
+            if (a[i][e].a != b[i][e].a || a[i][e].b != b[i][e].b || a[i][e].c != b[i][e].c)
+                return false;
+    return true;
+}
+
+// A strip of n triangles over n + 2 points (none for n = 0) (with `doppelt` each triangle a second
+// time, turned the other way), and `frei` points no triangle uses, built without point search; the
+// first triangle is at the front of the list.
+TNetz* Streifen(int n, bool doppelt, int frei) {
+    auto* netz = new TNetz();
+    std::vector<TNetzPunkt*> p;
+    for (int i = 0; n > 0 && i < n + 2; ++i)
+        p.push_back(new TNetzPunkt(TVektor(i / 2, i % 2, 0.25 * (i % 7))));
+    for (int i = 0; i < frei; ++i)
+        p.push_back(new TNetzPunkt(TVektor(-1 - i, -1, -1)));
+    for (auto it = p.rbegin(); it != p.rend(); ++it)
+        VorneEinfuegen(netz->punkte, *it);
+    for (int i = n - 1; i >= 0; --i) {
+        TNetzPunkt* a = p[i % 2 ? i + 1 : i];
+        TNetzPunkt* b = p[i % 2 ? i : i + 1];
+        if (doppelt) VorneEinfuegen(netz->dreiecke, new TNetzDreieck(b, a, p[i + 2]));
+        VorneEinfuegen(netz->dreiecke, new TNetzDreieck(a, b, p[i + 2]));
+    }
+    return netz;
+}
+
+// Meshes beyond the format's counts are written as several meshes of the same body: the same
+// triangles in the same order, every point kept, the material on every part.
+TEST(KoerperDatei, GrosseNetzeWerdenAlsMehrereNetzeGeschrieben) {
+    struct Fall {
+        int dreiecke;
+        bool doppelt;
+        int frei;
+        std::vector<std::pair<int, int>> netze; // points and triangles of the parts read back
+    } faelle[] = {
+        {0, false, 32767, {{32767, 0}}},
+        {0, false, 32768, {{32767, 0}, {1, 0}}},
+        {32765, false, 0, {{32767, 32765}}},
+        // The points of a triangle that do not fit start the next part.
+        {32766, false, 0, {{32767, 32765}, {3, 1}}},
+        {32767, false, 2, {{32767, 32765}, {6, 2}}},
+        {70000, false, 5, {{32767, 32765}, {32767, 32765}, {4477, 4470}}},
+        // The triangles' limit.
+        {16383, true, 0, {{16385, 32766}}},
+        {20000, true, 0, {{16386, 32767}, {3619, 7233}}},
+    };
+    for (const Fall& f : faelle) {
+        TNetzKoerper k;
+        k.SetName("Streifen");
+        TNetz* n = Streifen(f.dreiecke, f.doppelt, f.frei);
+        n->material->schattierung = 2;
+        n->material->kanal[kKanalDiffus].farbe = TVektor(0.1, 0.2, 0.3);
+        k.AddNetz(n);
+        auto* klein = new TNetz();
+        klein->AddDreieck({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1);
+        k.AddNetz(klein);
+
+        Bytes b = Geschrieben(k);
+        FILE* d = DateiAus(b);
+        int16_t ok = 0;
+        TNetzKoerper gelesen(d, ok);
+        std::fclose(d);
+        ASSERT_EQ(ok, 1) << f.dreiecke;
+        EXPECT_TRUE(Gleich(Dreiecke(gelesen), Dreiecke(k))) << f.dreiecke;
+        std::vector<std::pair<int, int>> netze;
+        for (TNetz* g = gelesen.netze; g; g = g->Naechstes()) {
+            netze.emplace_back(g->AnzahlPunkte(), g->AnzahlDreiecke());
+            EXPECT_EQ(MaterialSchattierung(*g->material), g->Naechstes() ? 2 : 1);
+        }
+        ASSERT_FALSE(netze.empty());
+        EXPECT_EQ(netze.back(), std::make_pair(3, 1));
+        netze.pop_back();
+        EXPECT_EQ(netze, f.netze) << f.dreiecke;
+        for (TNetz* g = gelesen.netze; g->Naechstes(); g = g->Naechstes())
+            EXPECT_EQ(g->material->kanal[kKanalDiffus].farbe.b, 0.2);
+        // What was read is within the counts: written again, it gives the same bytes.
+        EXPECT_EQ(Geschrieben(gelesen), b) << f.dreiecke;
+    }
+}
+
+// Splitting at a small limit: a fan around a centre and a closed octahedron, whose points fit
+// but whose triangles do not.
+TEST(KoerperDatei, ZerlegenFuelltJedenTeilBisZurGrenze) {
+    TNetz faecher;
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(faecher.AddDreieck({0, 0, 0}, {std::cos(i), std::sin(i), 0},
+                                     {std::cos(i + 1), std::sin(i + 1), 0}, 1),
+                  1);
+    TNetz oktaeder;
+    const TVektor e[6] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(oktaeder.AddDreieck(e[i], e[(i + 1) % 4], e[4], 1), 1);
+        ASSERT_EQ(oktaeder.AddDreieck(e[(i + 1) % 4], e[i], e[5], 1), 1);
+    }
+    struct Fall {
+        const TNetz* netz;
+        int32_t grenze;
+        std::vector<std::pair<size_t, size_t>> teile;
+    } faelle[] = {
+        {&faecher, 8, {{8, 6}}},
+        {&faecher, 7, {{7, 5}, {3, 1}}},
+        {&faecher, 5, {{5, 3}, {5, 3}}},
+        {&faecher, 4, {{4, 2}, {4, 2}, {4, 2}}},
+        {&faecher, 3, std::vector(6, std::pair<size_t, size_t>(3, 1))},
+        {&oktaeder, 8, {{6, 8}}},
+        {&oktaeder, 6, {{6, 6}, {4, 2}}},
+    };
+    for (const Fall& f : faelle) {
+        std::vector<TNetzStueck> stuecke;
+        ASSERT_TRUE(ZerlegeNetz(*f.netz, stuecke, f.grenze));
+        std::vector<std::pair<size_t, size_t>> teile;
+        std::vector<std::array<TVektor, 3>> dreiecke;
+        for (const TNetzStueck& s : stuecke) {
+            teile.emplace_back(s.punkte.size(), s.ecken.size());
+            for (const auto& ecken : s.ecken) {
+                std::array<TVektor, 3> t;
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_GE(ecken[k], 1);
+                    ASSERT_LE(ecken[k], static_cast<int32_t>(s.punkte.size()));
+                    t[k] = s.punkte[ecken[k] - 1]->position;
+                }
+                dreiecke.push_back(t);
+            }
+        }
+        EXPECT_EQ(teile, f.teile) << f.grenze;
+        std::vector<std::array<TVektor, 3>> original;
+        for (TNetzDreieck* d = f.netz->dreiecke; d; d = d->Naechster())
+            original.push_back({d->eckeA->position, d->eckeB->position, d->eckeC->position});
+        EXPECT_TRUE(Gleich(dreiecke, original)) << f.grenze;
+    }
+
+    // A corner that is not a point of the mesh cannot be numbered.
+    TNetz fremd;
+    TNetzPunkt aussen;
+    fremd.AddDreieck({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1);
+    fremd.dreiecke->eckeB = &aussen;
+    std::vector<TNetzStueck> stuecke;
+    EXPECT_FALSE(ZerlegeNetz(fremd, stuecke, 3));
+    fremd.dreiecke->eckeB = fremd.punkte->Naechster();
 }
 
 struct KrpDatei : ::testing::Test {

@@ -59,7 +59,7 @@ int16_t TMapping::Read(FILE* datei) {
     if (!system.Read(datei) || !LeseWort(datei, projektion)) return 0;
     char puffer[kZaehlStringMax + 1] = {};
     if (!LeseZaehlString(datei, puffer)) return 0;
-    SetBitmapName(puffer);
+    ProgrammText(bitmapName, sizeof(bitmapName), puffer, std::strlen(puffer));
     SchliesseBitmap();
     int16_t kx = 0, ky = 0;
     if (!LeseWort(datei, kx)) return 0;
@@ -72,7 +72,7 @@ int16_t TMapping::Read(FILE* datei) {
 
 int16_t TMapping::Write(FILE* datei) const {
     return system.Write(datei) && SchreibeWort(datei, projektion) &&
-           SchreibeZaehlString(datei, bitmapName) &&
+           SchreibeZaehlString(datei, DateiText(bitmapName).c_str()) &&
            SchreibeWort(datei, KachelungAufDatei(kachelungX)) &&
            SchreibeWort(datei, KachelungAufDatei(kachelungY)) &&
            SchreibeWort(datei, verhaeltnistreu) && SchreibeVektor(datei, vektor1) &&
@@ -116,8 +116,7 @@ int16_t TMaterial::ReadAlt(FILE* datei) {
     if (!LeseWort(datei, flagge)) return 0;
     schattierung = flagge == 0 ? 1 : 2;
 
-    TVektor unbenutzt;
-    if (!LeseVektor(datei, unbenutzt)) return 0;
+    if (!UeberspringeBytes(datei, 24)) return 0; // not used
 
     TVektor f;
     if (!LeseVektor(datei, f)) return 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "model/bitmap_datei.h"
@@ -163,8 +164,21 @@ TEST(Material, EineUngueltigeBrechungszahlWirdAbgelehnt) {
         const bool gut = wert == 1.33;
         TMaterial m;
         m.brechungszahl = wert;
+        // The writer refuses what no reader takes: a non-finite index is put into the bytes.
+        std::vector<uint8_t> bytes;
+        if (std::isfinite(wert)) {
+            bytes = MaterialBytes(m);
+        } else {
+            FILE* leer = std::tmpfile();
+            EXPECT_EQ(m.Write(leer), 0) << wert;
+            std::fclose(leer);
+            m.brechungszahl = 1.0;
+            bytes = MaterialBytes(m);
+            // Shading word and seven channels come before the index.
+            std::memcpy(bytes.data() + 2 + 7 * 26, &wert, 8);
+        }
         TMaterial n;
-        Speicherdatei neu(MaterialBytes(m));
+        Speicherdatei neu(bytes);
         EXPECT_EQ(n.Read(neu.get()), gut ? 1 : 0) << wert;
         EXPECT_EQ(n.brechungszahl, gut ? 1.33 : 1.0) << wert;
 

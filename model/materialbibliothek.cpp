@@ -60,19 +60,13 @@ template <class T> int16_t Umbenennen(T* erster, const char* alt, const char* ne
     return kBibOk;
 }
 
-// A name of a library file: its small-integer length and its characters.
-int16_t LeseName(FILE* datei, char* name) {
-    const int laenge = LeseKleineZahl(datei);
-    if (laenge < 0 || laenge > kBibNameMax) return 0;
-    if (std::fread(name, 1, laenge, datei) != static_cast<size_t>(laenge)) return 0;
-    name[laenge] = '\0';
-    return std::strlen(name) == static_cast<size_t>(laenge); // no zero inside
+// A name of a library file: its small-integer length and its characters, no zero among them.
+template <size_t N> int16_t LeseName(FILE* datei, char (&name)[N]) {
+    return LeseNamenText(datei, name, N, kBibNameMax, true);
 }
 
 int16_t SchreibeName(FILE* datei, const char* name) {
-    const size_t laenge = std::strlen(name);
-    return SchreibeKleineZahl(datei, static_cast<int>(laenge)) &&
-           std::fwrite(name, 1, laenge, datei) == laenge;
+    return SchreibeNamenText(datei, name, kBibNameMax);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // transforms, the deep copy, welding and normals, the shading queries of the ray tracer and the
 // body record (also the ".krp" body file).
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "model/koerper.h"
 #include "model/netz.h"
@@ -20,6 +22,24 @@ extern void (*netzKoerperZeichner)(TNetzKoerper& koerper, TKooWindow* fenster, H
 inline constexpr char kKrpMagic[9] = "KRP 2.00";
 // Default welding tolerance.
 inline constexpr double kVerschmelzToleranz = 1e-5;
+
+// Counts and corner numbers of the body record are 16-bit: a mesh record holds at most this
+// many points and triangles, a body record at most this many mesh records.
+inline constexpr int32_t kMaxNetzAnzahl = 32767;
+
+// One mesh record of the body record: a whole mesh, or a piece of a mesh too large for one.
+struct TNetzStueck {
+    std::vector<const TNetzPunkt*> punkte;     // in the order written
+    std::vector<std::array<int32_t, 3>> ecken; // per triangle, 1-based numbers into punkte
+};
+
+// The mesh records a mesh is written as. A mesh of at most `grenze` points and triangles is one
+// record with its points in list order. A larger one is split into records of at most `grenze`
+// points and triangles each: its triangles in list order, each record with the points its
+// triangles use in the order of their first use; points no triangle uses follow in list order.
+// False when a corner is not a point of the mesh.
+bool ZerlegeNetz(const TNetz& netz, std::vector<TNetzStueck>& stuecke,
+                 int32_t grenze = kMaxNetzAnzahl);
 
 class TNetzKoerper : public TKoerper {
 public:
@@ -41,7 +61,8 @@ public:
     int16_t CopyTo(TKoerper* ziel) override;
     // The old body record of "SZN 1.00" scene files.
     int16_t Read(FILE* datei) override;
-    // The body record. The points of every mesh are written in list order.
+    // The body record. The points of every mesh are written in list order; a mesh beyond the
+    // format's counts is written as several meshes of the body (ZerlegeNetz) with its material.
     int16_t Write(FILE* datei) override;
     void GetGrenzen(TVektor& min, TVektor& max) override;
     TVektor GetMitte() override;

@@ -180,10 +180,12 @@ int16_t ScriptLaden(TSzene& szene, const char* pfad) {
         int16_t laenge = 0;
         if (!LeseWort(datei, laenge) || laenge < 1 || laenge > 255)
             return Fehler(datei, "Ein Objektname ist beschädigt.");
-        char name[256] = {};
-        if (fread(name, 1, laenge, datei) != static_cast<size_t>(laenge) ||
-            std::strlen(name) != static_cast<size_t>(laenge))
+        char bytes[256] = {};
+        if (fread(bytes, 1, laenge, datei) != static_cast<size_t>(laenge) ||
+            std::strlen(bytes) != static_cast<size_t>(laenge))
             return Fehler(datei, "Ein Objektname ist beschädigt.");
+        char name[sizeof(TKoerper::name)];
+        ProgrammText(name, sizeof(name), bytes, static_cast<size_t>(laenge));
         TKoerper* objekt = szene.FindeObjekt(name);
 
         auto liste = std::make_unique<TEreignisliste>();
@@ -219,20 +221,23 @@ int16_t ScriptSpeichern(TSzene& szene, const char* pfad, const char* sicherung) 
     const int16_t mitSplines = std::any_of(objekte.begin(), objekte.end(), [](TKoerper* o) {
         return o->ereignisse && !o->ereignisse->HatNurStandardSplines();
     });
-    const int16_t ok = SaveFileReplacing(pfad, [&](FILE* datei) {
-        bool geschrieben = fwrite(mitSplines ? kScrMagic : kScrMagicAlt, 1, 8, datei) == 8 &&
-                           SchreibeWort(datei, szene.bildAnzahl);
-        for (TKoerper* o : objekte) {
-            if (!geschrieben) break;
-            if (!o->ereignisse) continue;
-            const size_t laenge = std::strlen(o->name);
-            geschrieben = SchreibeKleineZahl(datei, kTagObjekt) &&
-                          SchreibeWort(datei, static_cast<int16_t>(laenge)) &&
-                          fwrite(o->name, 1, laenge, datei) == laenge &&
-                          o->ereignisse->Write(datei, mitSplines);
-        }
-        return geschrieben && SchreibeKleineZahl(datei, kTagScriptEnde);
-    }, SaveFileOptions{sicherung, false});
+    const int16_t ok = SaveFileReplacing(
+        pfad,
+        [&](FILE* datei) {
+            bool geschrieben = fwrite(mitSplines ? kScrMagic : kScrMagicAlt, 1, 8, datei) == 8 &&
+                               SchreibeWort(datei, szene.bildAnzahl);
+            for (TKoerper* o : objekte) {
+                if (!geschrieben) break;
+                if (!o->ereignisse) continue;
+                const std::string name = DateiText(o->name);
+                geschrieben = name.size() <= 255 && SchreibeKleineZahl(datei, kTagObjekt) &&
+                              SchreibeWort(datei, static_cast<int16_t>(name.size())) &&
+                              fwrite(name.data(), 1, name.size(), datei) == name.size() &&
+                              o->ereignisse->Write(datei, mitSplines);
+            }
+            return geschrieben && SchreibeKleineZahl(datei, kTagScriptEnde);
+        },
+        SaveFileOptions{sicherung, false});
 
     if (bild != 0) SetFrame(szene, bild);
     return ok;

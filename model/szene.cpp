@@ -40,18 +40,6 @@ constexpr int kDateiTypLicht = 6;
 constexpr int kDateiTypWelt = 5;
 constexpr int kDateiTypAltKugel = 1;
 
-// A name read from a file: length (small integer) and characters; 0 for a length beyond 255.
-int16_t LeseName(FILE* datei, char* ziel) {
-    int n = LeseKleineZahl(datei);
-    if (n < 0 || n > 255) return 0;
-    char puffer[256];
-    if (n > 0 && std::fread(puffer, 1, static_cast<size_t>(n), datei) != static_cast<size_t>(n))
-        return 0;
-    puffer[n] = '\0';
-    std::memcpy(ziel, puffer, static_cast<size_t>(n) + 1);
-    return 1;
-}
-
 } // namespace
 
 int16_t (*modellTextEingabe)(TWindowsObject*, int, int, char*, int) = KeineEingabe;
@@ -284,10 +272,8 @@ int16_t TSzene::FrageName(TWindowsObject* eltern, TKoerper* o) {
 // ---- Writing ---------------------------------------------------------------------------------
 
 int16_t TSzene::SchreibeSzene(FILE* datei) {
-    size_t n = strnlen(name, sizeof(name) - 1);
     if (std::fwrite(kSznMagic, 1, 8, datei) != 8) return 0;
-    if (!SchreibeKleineZahl(datei, static_cast<int>(n))) return 0;
-    if (n > 0 && std::fwrite(name, 1, n, datei) != n) return 0;
+    if (!SchreibeNamenText(datei, name)) return 0;
     if (!SchreibeVektor(datei, ambient) || !SchreibeDouble(datei, brechungsindex.Get())) return 0;
     if (!kamera.Write(datei)) return 0;
 
@@ -355,11 +341,10 @@ int16_t TSzene::LeseSzene(FILE* datei) {
 }
 
 int16_t TSzene::LeseNameUndUmgebung(FILE* datei, bool alt) {
-    if (!LeseName(datei, name)) return Fehler("Szenendatei beschädigt: Szenenname.");
+    if (!LeseNamenText(datei, name, sizeof(name)))
+        return Fehler("Szenendatei beschädigt: Szenenname.");
     // The old header holds two unused vectors between the name and the ambient light.
-    TVektor unbenutzt;
-    if (alt && (!LeseVektor(datei, unbenutzt) || !LeseVektor(datei, unbenutzt)))
-        return Fehler("Szenendatei beschädigt: Kopf.");
+    if (alt && !UeberspringeBytes(datei, 2 * 24)) return Fehler("Szenendatei beschädigt: Kopf.");
     if (!LeseVektor(datei, ambient)) return Fehler("Szenendatei beschädigt: Umgebungslicht.");
     double index = 0.0;
     if (!LeseDouble(datei, index)) return Fehler("Szenendatei beschädigt: Brechungsindex.");

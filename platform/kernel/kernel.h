@@ -2,6 +2,9 @@
 // Kernel services: profile, files, program start, modules, memory and text helpers. String and
 // resource loading is in resource.h (included here), the C runtime rules are in crt.h.
 
+#include <string>
+#include <string_view>
+
 #include "platform/kernel/resource.h"
 #include "platform/wintypes.h"
 
@@ -182,3 +185,13 @@ LPSTR lstrcpyn(LPSTR dest, LPCSTR source, int size); // at most size - 1 charact
 LPSTR lstrcat(LPSTR dest, LPCSTR source);
 int lstrcmp(LPCSTR a, LPCSTR b);  // byte order, case-sensitive
 int lstrcmpi(LPCSTR a, LPCSTR b); // case-insensitive as AnsiLower
+
+// Texts in the files of the original formats (scenes, scripts, bodies, material libraries, DXF)
+// are in the Windows character set, Windows-1252; the program's own texts are UTF-8.
+// The file's bytes as UTF-8. The five codes Windows-1252 leaves free keep their value (U+0081).
+std::string WindowsToUtf8(std::string_view windows);
+// UTF-8 as Windows-1252 bytes; a character the set lacks, and a byte that is no UTF-8, is "?".
+std::string Utf8ToWindows(std::string_view utf8);
+// Copies UTF-8 text into dest (size bytes with the terminator), cut so that no character is
+// split; returns the number of bytes copied.
+std::size_t CopyUtf8(char* dest, std::size_t size, std::string_view text);

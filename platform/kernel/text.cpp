@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -126,4 +127,96 @@ int lstrcmpi(LPCSTR a, LPCSTR b) {
     mapCase(x.data(), x.size(), Case::Lower);
     mapCase(y.data(), y.size(), Case::Lower);
     return lstrcmp(x.c_str(), y.c_str());
+}
+
+// ---- The Windows character set in files ---------------------------------------------------
+
+namespace {
+
+// Windows-1252 from 0x80 to 0x9F; the five codes the set leaves free keep their own value.
+constexpr char16_t kWindowsHoch[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Length in bytes of the UTF-8 character at text[i] and its code point; 0 when the bytes there
+// do not form one.
+std::size_t nextUtf8(std::string_view text, std::size_t i, char32_t& cp) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t len = c < 0x80           ? 1
+                            : (c >> 5) == 0x06 ? 2
+                            : (c >> 4) == 0x0E ? 3
+                            : (c >> 3) == 0x1E ? 4
+                                               : 0;
+    if (len == 0 || i + len > text.size()) return 0;
+    cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto d = static_cast<unsigned char>(text[i + k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    static constexpr char32_t kleinste[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kleinste[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+} // namespace
+
+std::string WindowsToUtf8(std::string_view windows) {
+    std::string out;
+    out.reserve(windows.size());
+    for (char z : windows) {
+        const auto c = static_cast<unsigned char>(z);
+        appendUtf8(out, c >= 0x80 && c < 0xA0 ? kWindowsHoch[c - 0x80] : c);
+    }
+    return out;
+}
+
+std::string Utf8ToWindows(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t len = nextUtf8(utf8, i, cp);
+        if (len == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += len;
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        char ersatz = '?';
+        for (int k = 0; k < 32; ++k)
+            if (kWindowsHoch[k] == cp) ersatz = static_cast<char>(0x80 + k);
+        out += ersatz;
+    }
+    return out;
+}
+
+std::size_t CopyUtf8(char* dest, std::size_t size, std::string_view text) {
+    if (!dest || size == 0) return 0;
+    std::size_t n = std::min(text.size(), size - 1);
+    // Step back to the start of a character when the cut falls inside one.
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    std::memmove(dest, text.data(), n);
+    dest[n] = '\0';
+    return n;
 }

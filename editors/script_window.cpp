@@ -30,7 +30,6 @@ constexpr int kTxtVerwerfen = 1499;
 constexpr int kTxtUeberschneidung = 1129;
 constexpr int kTxtFehlerTitel = 1086;
 constexpr int kTxtBesetzt[3] = {1087, 1532, 1533};
-constexpr int kTxtFrameNull = 1531;
 constexpr int kTxtDateizugriff = 1482;
 constexpr int kTxtSchreibfehler = 1577;
 constexpr int kTxtScriptparameter = 1131;
@@ -588,11 +587,6 @@ void TSCRWindow::ListeNeuBestimmen(TEreignisKette& kette, TAnimationsereignis* e
 int16_t TSCRWindow::Aufzeichnen(TKoerper* objekt, int art, const TVektor& werte) {
     if (!Szene || !objekt) return 0;
     const int f = Szene->aktuellesBild;
-    // An event 0..0 would change the base scene for good.
-    if (f == 0) {
-        Meldung(this, kTxtFehlerTitel, kTxtFrameNull, MELDUNG_AUSRUFEZEICHEN);
-        return 0;
-    }
     if (TEreignisKette* k = Kette(objekt, art)) {
         for (TAnimationsereignis* e = k->erstes; e; e = e->Naechstes()) {
             if (e->start <= f && f <= e->ende) {

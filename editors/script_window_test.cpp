@@ -358,13 +358,61 @@ TEST_F(ScriptTest, RecordedChangesBecomeKeyEventsThatReplay) {
     ASSERT_TRUE(aufzeichnung.translation(script, box, TVektor(0, 5, 0)));
     EXPECT_EQ(kette(0).letztes->start, 4);
     EXPECT_EQ(kette(0).letztes->ende, 7);
-    // At frame 0 nothing is recorded.
+}
+
+TEST_F(ScriptTest, RecordingAtFrameZeroStoresAnEventOfNoLengthOncePerKind) {
+    beantworteMeldungen(IDOK);
     szene()->SetFrame(0);
+    TKoerper* kamera = &szene()->kamera;
+    using Aufzeichnen = int (*)(TWindowsObject*, TKoerper*, const TVektor&);
+    struct Fall {
+        int art;
+        Aufzeichnen aufzeichnen;
+    };
+    const Fall faelle[] = {
+        {0, aufzeichnung.translation}, {1, aufzeichnung.skalierung}, {2, aufzeichnung.rotation}};
+    for (const Fall& f : faelle) {
+        meldungen.clear();
+        EXPECT_TRUE(f.aufzeichnen(script, kamera, TVektor(2, 2, 2))) << f.art;
+        ASSERT_NE(kamera->ereignisse, nullptr);
+        const TEreignisKette& k = kette(f.art, kamera);
+        ASSERT_EQ(k.anzahl, 1) << f.art;
+        EXPECT_EQ(k.erstes, k.letztes);
+        EXPECT_EQ(k.erstes->start, 0);
+        EXPECT_EQ(k.erstes->ende, 0);
+        EXPECT_TRUE(meldungen.empty()) << f.art;
+        // Frame 0 is now covered for that kind.
+        EXPECT_FALSE(f.aufzeichnen(script, kamera, TVektor(2, 2, 2))) << f.art;
+        EXPECT_EQ(meldungen.size(), 1u) << f.art;
+        EXPECT_EQ(k.anzahl, 1) << f.art;
+    }
+    EXPECT_EQ(szene()->aktuellesBild, 0);
+    EXPECT_TRUE(script->Geaendert);
+
+    // A later key of the kind starts at that event's end; the script is saved and read back.
+    szene()->SetFrame(5);
+    ASSERT_TRUE(aufzeichnung.translation(script, kamera, TVektor(1, 0, 0)));
+    EXPECT_EQ(kette(0, kamera).letztes->start, 0);
+    const std::string pfad = tempPath("null.scr").string();
+    onDialog("#32513", [pfad](HWND d) {
+        SetDlgItemText(d, ID_FNAME, pfad.c_str());
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    befehl(198);
+    ASSERT_FALSE(script->Geaendert);
+    befehl(213);
+    ASSERT_EQ(kamera->ereignisse, nullptr);
     meldungen.clear();
-    EXPECT_FALSE(aufzeichnung.translation(script, &szene()->kamera, TVektor(1, 0, 0)));
-    ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0], "Im Frame 0 kann nicht aufgezeichnet werden!");
-    EXPECT_EQ(szene()->kamera.ereignisse, nullptr);
+    onDialog("#32512", [pfad](HWND d) {
+        SetDlgItemText(d, ID_FNAME, pfad.c_str());
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    befehl(197);
+    EXPECT_TRUE(meldungen.empty());
+    ASSERT_NE(kamera->ereignisse, nullptr);
+    EXPECT_EQ(kette(0, kamera).anzahl, 2);
+    EXPECT_EQ(kette(1, kamera).anzahl, 1);
+    EXPECT_EQ(kette(2, kamera).erstes->ende, 0);
 }
 
 TEST_F(ScriptTest, RowsExpandOnlyWithTwoKindsAndCollapseWhenOneIsLeft) {

@@ -29,7 +29,7 @@ constexpr int kTxtAchtung2 = 1134;
 constexpr int kTxtVerwerfen = 1499;
 constexpr int kTxtUeberschneidung = 1129;
 constexpr int kTxtFehlerTitel = 1086;
-constexpr int kTxtBesetzt[3] = {1087, 1532, 1533};
+constexpr int kTxtBesetzt = 1087; // one text for every kind
 constexpr int kTxtDateizugriff = 1482;
 constexpr int kTxtSchreibfehler = 1577;
 constexpr int kTxtScriptparameter = 1131;
@@ -590,7 +590,7 @@ int16_t TSCRWindow::Aufzeichnen(TKoerper* objekt, int art, const TVektor& werte)
     if (TEreignisKette* k = Kette(objekt, art)) {
         for (TAnimationsereignis* e = k->erstes; e; e = e->Naechstes()) {
             if (e->start <= f && f <= e->ende) {
-                Meldung(this, kTxtFehlerTitel, kTxtBesetzt[art], MELDUNG_AUSRUFEZEICHEN);
+                Meldung(this, kTxtFehlerTitel, kTxtBesetzt, MELDUNG_AUSRUFEZEICHEN);
                 return 0;
             }
         }

@@ -343,11 +343,11 @@ TEST_F(ScriptTest, RecordedChangesBecomeKeyEventsThatReplay) {
         EXPECT_EQ(kette(art).erstes->ende, 4);
     }
     const TVektor mitte4 = box->GetMitte();
-    // A second recording on a covered frame is refused and names the kind.
+    // A second recording on a covered frame is refused, with the one text of every kind.
     meldungen.clear();
     EXPECT_FALSE(aufzeichnung.skalierung(script, box, TVektor(2, 2, 2)));
     ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0], "Dieses Frame ist bereits von einer anderen Skalierung besetzt!");
+    EXPECT_EQ(meldungen[0], "Dieses Frame ist bereits von einer anderen Translation besetzt!");
     // Back to frame 0 the box is where it started; forward again it is where it was moved.
     szene()->SetFrame(0);
     EXPECT_NEAR(box->GetMitte().a, 0.0, 1e-6);
@@ -383,7 +383,8 @@ TEST_F(ScriptTest, RecordingAtFrameZeroStoresAnEventOfNoLengthOncePerKind) {
         EXPECT_TRUE(meldungen.empty()) << f.art;
         // Frame 0 is now covered for that kind.
         EXPECT_FALSE(f.aufzeichnen(script, kamera, TVektor(2, 2, 2))) << f.art;
-        EXPECT_EQ(meldungen.size(), 1u) << f.art;
+        ASSERT_EQ(meldungen.size(), 1u) << f.art;
+        EXPECT_EQ(meldungen[0], "Dieses Frame ist bereits von einer anderen Translation besetzt!");
         EXPECT_EQ(k.anzahl, 1) << f.art;
     }
     EXPECT_EQ(szene()->aktuellesBild, 0);

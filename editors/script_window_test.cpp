@@ -222,30 +222,60 @@ TEST_F(ScriptTest, EditingWritesOnlyAFullyValidOk) {
     EXPECT_EQ(mitte->Werte().c, 2.0);
 }
 
-TEST_F(ScriptTest, SpeedSplineEditsReachTheEventOnlyThroughOk) {
+TEST_F(ScriptTest, SpeedSplineIsEditedInPlaceHoweverTheDialogsAreLeft) {
     beantworteMeldungen(IDOK);
     neueTranslation(0, 4, 10);
+    TAnimationsereignis* e = kette(0).erstes;
+    TAnimationsspline* spline = e->spline;
     script->GewaehlteZeile = script->Zeilen;
-    script->GewaehltesEreignis = kette(0).erstes;
-    for (bool ok : {false, true}) {
-        onDialog("ANIMATIONSSPLINE", [](HWND d) {
+    script->GewaehltesEreignis = e;
+    struct Fall {
+        int splineEnde; // how the spline dialog is left (IDCANCEL: Escape)
+        int aktionEnde; // how the event dialog is left
+        bool standard;  // "Default" pressed after the edit
+        int punkte;     // points of the event's spline afterwards
+    };
+    const Fall faelle[] = {{IDOK, IDOK, false, 3},
+                           {IDOK, IDCANCEL, false, 3},
+                           {IDCANCEL, IDCANCEL, false, 3},
+                           {IDOK, IDOK, true, 2},
+                           {IDOK, IDCANCEL, true, 2}};
+    for (const Fall& f : faelle) {
+        spline->Zuruecksetzen();
+        onDialog("ANIMATIONSSPLINE", [&f, spline](HWND d) {
             HWND fenster = GetWindow(GetDlgItem(d, 111), GW_CHILD);
             auto* w = dynamic_cast<TSplineBasisWindow*>(HandleZuFenster(fenster));
             ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->Spline, spline); // the event's own spline
             w->AktuellerPunkt = w->Spline->LetzterPunkt();
             SendMessage(d, WM_COMMAND, 257, 0); // a point at (50, 50)
-            w->Spline->erster->Naechster()->SetPosition(50, 20);
-            SendMessage(d, WM_COMMAND, IDOK, 0);
+            spline->erster->Naechster()->SetPosition(50, 20);
+            EXPECT_EQ(spline->AnzahlPunkte(), 3); // at once
+            if (f.standard) {
+                SendMessage(d, WM_COMMAND, 112, MAKELPARAM(GetDlgItem(d, 112), BN_CLICKED));
+                EXPECT_EQ(w->AktuellerPunkt, nullptr);
+                EXPECT_EQ(w->Spline, spline);
+            }
+            SendMessage(d, WM_COMMAND, static_cast<WPARAM>(f.splineEnde), 0);
         });
-        onDialog("AP_TRANSLATION", [ok](HWND d) {
+        onDialog("AP_TRANSLATION", [&f](HWND d) {
             SendMessage(d, WM_COMMAND, 103, MAKELPARAM(GetDlgItem(d, 103), BN_CLICKED));
-            SendMessage(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+            SendMessage(d, WM_COMMAND, static_cast<WPARAM>(f.aktionEnde), 0);
         });
         befehl(125);
-        EXPECT_EQ(kette(0).erstes->spline->AnzahlPunkte(), ok ? 3 : 2);
+        const std::string fall = std::to_string(f.splineEnde) + "/" + std::to_string(f.aktionEnde) +
+                                 "/" + std::to_string(f.standard);
+        ASSERT_EQ(e->spline, spline) << fall;
+        EXPECT_EQ(spline->AnzahlPunkte(), f.punkte) << fall;
+        if (f.standard) {
+            EXPECT_NEAR(spline->Fortschritt(0.5), 0.5, 1e-6) << fall;
+            EXPECT_NEAR(spline->LetzterPunkt()->position.a, 100.0, 1e-12) << fall;
+            EXPECT_NEAR(spline->LetzterPunkt()->position.b, 100.0, 1e-12) << fall;
+        } else {
+            // Half the time gives less than half the way now.
+            EXPECT_LT(spline->Fortschritt(0.5), 0.45) << fall;
+        }
     }
-    // Half the time gives less than half the way now.
-    EXPECT_LT(kette(0).erstes->spline->Fortschritt(0.5), 0.45);
 }
 
 TEST_F(ScriptTest, ScalingAndRotationDialogsCheckTheirValues) {

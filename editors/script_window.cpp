@@ -867,8 +867,7 @@ void TSCRWindow::CmPreview(RTMessage) {
         Meldung(this, kTxtFehler, kTxtAviFehler, MELDUNG_STOP);
         return;
     }
-    const int16_t alteBreite = kb, alteHoehe = kh;
-    // The camera draws at the preview size while the frames are made.
+    // The camera draws at the preview size while the frames are made, and keeps it.
     Szene->kamera.SetAufloesung(static_cast<int16_t>(breite), static_cast<int16_t>(hoehe));
 
     auto* fenster = new TWindow(this, LadeText(kTxtAnimation).c_str());
@@ -924,8 +923,6 @@ void TSCRWindow::CmPreview(RTMessage) {
     delete avi;
     delete fenster;
     Szene->SetFrame(gemerkt);
-    // The camera keeps the resolution it had.
-    Szene->kamera.SetAufloesung(alteBreite, alteHoehe);
 }
 
 TWindowsObject* NeuesScriptfenster(TWindowsObject* rahmen, TSzene* szene) {

@@ -16,6 +16,7 @@
 #include "model/koerper.h"
 #include "model/script_datei.h"
 #include "platform/owl/file_dialog.h"
+#include "platform/testing/file_trials.h"
 #include "views/views_test_fixture.h"
 
 namespace {
@@ -609,18 +610,56 @@ TEST_F(ScriptTest, ClosingUndoesTheScriptButKeepsTheSceneFlag) {
     EXPECT_EQ(rahmen->Geaendert, 1);
 }
 
-TEST_F(ScriptTest, PreviewWritesTheFramesAndKeepsTheCamera) {
+// Frames, width and height of an AVI file as ffprobe counts them ("164,124,7").
+std::string AviAngaben(const std::string& avi) {
+    const std::string befehlszeile =
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=nb_read_frames,width,height -of csv=p=0 '" +
+        avi + "'";
+    FILE* p = popen(befehlszeile.c_str(), "r");
+    if (!p) return "";
+    char zeile[128] = "";
+    if (!fgets(zeile, sizeof zeile, p)) zeile[0] = '\0';
+    pclose(p);
+    return zeile;
+}
+
+TEST_F(ScriptTest, PreviewWritesTheFramesAndTheCameraKeepsTheRoundedSize) {
     beantworteMeldungen(IDOK);
     neueTranslation(0, 10, 100);
-    szene()->kamera.SetAufloesung(161, 121);
+    struct Fall {
+        int16_t breite, hoehe;
+        const char *erstes, *letztes;
+        int16_t b, h;
+        const char* avi;
+    };
+    const Fall faelle[] = {{161, 121, "2", "8", 164, 124, "164,124,7\n"},
+                           {160, 120, "5", "5", 160, 120, "160,120,1\n"},
+                           {98, 75, "0", "14", 100, 76, "100,76,15\n"}};
     char alt[512];
     ASSERT_NE(getcwd(alt, sizeof alt), nullptr);
     ASSERT_EQ(chdir(tempDir().c_str()), 0);
-    onDialog("SCRIPTPREVIEW", [](HWND d) {
-        SetDlgItemText(d, 102, "2");
-        SetDlgItemText(d, 112, "8");
-        SendMessage(d, WM_COMMAND, IDOK, 0);
-    });
+    for (const Fall& f : faelle) {
+        szene()->kamera.SetAufloesung(f.breite, f.hoehe);
+        onDialog("SCRIPTPREVIEW", [&f](HWND d) {
+            SetDlgItemText(d, 102, f.erstes);
+            SetDlgItemText(d, 112, f.letztes);
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        meldungen.clear();
+        befehl(288);
+        int16_t b = 0, h = 0;
+        szene()->kamera.GetAufloesung(b, h);
+        EXPECT_EQ(b, f.b) << f.breite;
+        EXPECT_EQ(h, f.h) << f.breite;
+        EXPECT_EQ(szene()->aktuellesBild, 1);
+        EXPECT_TRUE(meldungen.empty());
+        EXPECT_EQ(AviAngaben((tempDir() / "preview.avi").string()), f.avi);
+    }
+    // Cancel leaves the camera, the frame and the file.
+    const auto vorher = std::filesystem::last_write_time(tempDir() / "preview.avi");
+    szene()->kamera.SetAufloesung(161, 121);
+    onDialog("SCRIPTPREVIEW", [](HWND d) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
     befehl(288);
     ASSERT_EQ(chdir(alt), 0);
     int16_t b = 0, h = 0;
@@ -628,18 +667,37 @@ TEST_F(ScriptTest, PreviewWritesTheFramesAndKeepsTheCamera) {
     EXPECT_EQ(b, 161);
     EXPECT_EQ(h, 121);
     EXPECT_EQ(szene()->aktuellesBild, 1);
-    const std::string avi = (tempDir() / "preview.avi").string();
-    ASSERT_TRUE(std::filesystem::exists(avi));
-    const std::string befehlszeile =
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-        "stream=nb_read_frames,width,height -of csv=p=0 '" +
-        avi + "'";
-    FILE* p = popen(befehlszeile.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char zeile[128] = "";
-    ASSERT_NE(fgets(zeile, sizeof zeile, p), nullptr);
-    pclose(p);
-    EXPECT_EQ(std::string(zeile), "164,124,7\n");
+    EXPECT_EQ(std::filesystem::last_write_time(tempDir() / "preview.avi"), vorher);
+}
+
+TEST_F(ScriptTest, APreviewWhoseFramesCannotBeWrittenReportsItOnceAndStops) {
+    beantworteMeldungen(IDOK);
+    neueTranslation(0, 10, 100);
+    // One frame of this size passes the file's write buffer several times over.
+    szene()->kamera.SetAufloesung(1600, 1200);
+    szene()->SetFrame(3);
+    char alt[512];
+    ASSERT_NE(getcwd(alt, sizeof alt), nullptr);
+    ASSERT_EQ(chdir(tempDir().c_str()), 0);
+    onDialog("SCRIPTPREVIEW", [](HWND d) {
+        SetDlgItemText(d, 102, "0");
+        SetDlgItemText(d, 112, "14");
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    {
+        // A full disk: the file takes its header, not the frames.
+        platform::testing::FileSizeLimit voll(8192);
+        befehl(288);
+    }
+    ASSERT_EQ(chdir(alt), 0);
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_EQ(meldungen[0], "Fehler beim Schreiben der AVI-Datei!");
+    EXPECT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(szene()->aktuellesBild, 3);
+    int16_t b = 0, h = 0;
+    szene()->kamera.GetAufloesung(b, h);
+    EXPECT_EQ(b, 1600);
+    EXPECT_EQ(h, 1200);
 }
 
 } // namespace

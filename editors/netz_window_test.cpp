@@ -2,6 +2,7 @@
 // frame, mesh and point commands, normals, the body file and several editors on one body.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "editors/netz_window_test_fixture.h"
@@ -201,7 +202,74 @@ TEST_F(NetzTest, RotationNetSweepsTheMarkedProfileAndReturnsToPointerMode) {
     }
 }
 
-TEST_F(NetzTest, ClicksAndTheRubberBandMarkPointsWithoutChangingTheScene) {
+TEST_F(NetzTest, EditingGesturesMarkTheSceneChangedAlsoWhenTheyChangeNothing) {
+    struct Fall {
+        const char* name;
+        int modus; // command that sets the mode, 0: pointer mode
+        std::function<void(TNetzWindow*)> geste;
+        bool geaendert;
+        int dreiecke; // triangles of the mesh afterwards
+    };
+    const Fall faelle[] = {
+        {"mode 1 click on nothing", 0, [](TNetzWindow* w) { click(w->HWindow, 380, 20); }, true, 1},
+        {"mode 1 click on a point", 0,
+         [](TNetzWindow* w) {
+             const POINT p = bild(w, kEins[1]);
+             click(w->HWindow, p.x, p.y);
+         },
+         true, 1},
+        {"mode 1 rubber rectangle around nothing", 0,
+         [](TNetzWindow* w) { w->MarkierungsRechteck(300, 300, 310, 310); }, true, 1},
+        {"mode 3 click beside every edge", 139, [](TNetzWindow* w) { click(w->HWindow, 380, 20); },
+         true, 1},
+        {"drag feedback drawn", 139,
+         [](TNetzWindow* w) {
+             w->zugEcke1 = w->aktNetz->dreiecke->eckeA;
+             w->zugEcke2 = w->aktNetz->dreiecke->eckeB;
+             w->zugPunkt = TVektor(50, 50, 0);
+             w->ZeichneZugDreieck(1);
+             w->ZeichneZugDreieck(1);
+         },
+         true, 1},
+        {"mode 5 click without a circle", 196, [](TNetzWindow* w) { click(w->HWindow, 200, 150); },
+         true, 1},
+        {"mode 5 circle cancelled", 196,
+         [](TNetzWindow* w) {
+             antworteZahl(10, false);
+             drag(w->HWindow, POINT{200, 150}, POINT{230, 150});
+         },
+         true, 1},
+        {"mode 6 cancelled", 219,
+         [](TNetzWindow* w) {
+             moveMouse(w->HWindow, 210, 100);
+             antworteZahl(8, false);
+             press(w->HWindow, 210, 100);
+             release(w->HWindow, 210, 100);
+         },
+         true, 1},
+        {"right click sets the 3D cursor", 0,
+         [](TNetzWindow* w) {
+             SendMessage(w->HWindow, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 150));
+             SendMessage(w->HWindow, WM_RBUTTONUP, 0, MAKELPARAM(200, 150));
+         },
+         false, 1},
+    };
+    for (const Fall& f : faelle) {
+        TNetzKoerper* k = koerper({kEins});
+        TNetzWindow* w = editor(k);
+        if (f.modus) befehl(w, f.modus);
+        rahmen->Geaendert = 0;
+        f.geste(w);
+        pump();
+        EXPECT_EQ(rahmen->Geaendert, f.geaendert ? 1 : 0) << f.name;
+        EXPECT_EQ(k->netze->AnzahlDreiecke(), f.dreiecke) << f.name;
+        platform::clearModalHandlers();
+        SendMessage(w->HWindow, WM_CLOSE, 0, 0);
+        pump();
+    }
+}
+
+TEST_F(NetzTest, ClicksAndTheRubberBandMarkPoints) {
     TNetzKoerper* k = koerper({kEins});
     TNetzWindow* w = editor(k);
     rahmen->Geaendert = 0;
@@ -216,7 +284,7 @@ TEST_F(NetzTest, ClicksAndTheRubberBandMarkPointsWithoutChangingTheScene) {
     POINT a = bild(w, TVektor(-10, 90, 0)), b = bild(w, TVektor(10, -10, 0));
     drag(w->HWindow, a, b);
     EXPECT_EQ(w->markListe.anzahl(), 4);
-    EXPECT_EQ(rahmen->Geaendert, 0);
+    EXPECT_EQ(rahmen->Geaendert, 1);
     w->BereinigeMarkierung();
     EXPECT_EQ(w->markListe.anzahl(), 3);
     EXPECT_EQ(k->netze->dreiecke->marke, 3);

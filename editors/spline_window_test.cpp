@@ -1,12 +1,14 @@
 // The speed-spline editor: its dialog, point and handle operations, hit tolerance and zoom;
 // and the small parameter dialogs.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "editors/parameter_dialoge.h"
 #include "editors/spline_window.h"
 #include "model/ereignis.h"
+#include "platform/kernel/resource.h"
 #include "shell/ansicht_window.h"
 #include "views/views_test_fixture.h"
 
@@ -311,6 +313,26 @@ TEST_F(ParameterTest, StepCountAndCircleValueRanges) {
         EXPECT_EQ(n.empty(), f.notiz == nullptr) << f.text;
         EXPECT_EQ(wert, f.notiz ? -1 : f.wert);
     }
+}
+
+TEST_F(ParameterTest, TheOlderRotationTemplateHoldsItsFramesAnglesAndPivot) {
+    ASSERT_NE(rc::FindDialogTemplate(rc::GetProgramInstance(), "AP_ROTATION_ALT"), nullptr);
+    std::vector<std::string> texte;
+    std::vector<int> fehlend;
+    onDialog("AP_ROTATION_ALT", [&](HWND d) {
+        for (int id : {101, 102, 103, 111, 112, 113, 121, 122, 123, 1, 2})
+            if (!GetDlgItem(d, id)) fehlend.push_back(id);
+        for (HWND k = GetWindow(d, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT)) {
+            char text[64] = "";
+            GetWindowText(k, text, sizeof text);
+            texte.push_back(text);
+        }
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(app->ExecDialog(new TDialog(rahmen, "AP_ROTATION_ALT")), IDCANCEL);
+    EXPECT_TRUE(fehlend.empty());
+    for (const char* gruppe : {"Startbild", "Endbild"})
+        EXPECT_NE(std::find(texte.begin(), texte.end(), gruppe), texte.end()) << gruppe;
 }
 
 TEST_F(ParameterTest, ScriptSceneShowsNoEntry) {

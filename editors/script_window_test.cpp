@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "editors/animation_dienste.h"
@@ -576,6 +577,101 @@ TEST_F(ScriptTest, ScriptRoundTripWithSpeedSplinesAndBackup) {
     EXPECT_EQ(meldungen[0], "Fehler bei Dateizugriff!");
     EXPECT_EQ(script->Dateiname[0], '\0');
     EXPECT_EQ(box->ereignisse, nullptr);
+}
+
+TEST_F(ScriptTest, SaveAsWritesUnderTheChosenNameAsItIsAndKeepsTheOldFileAsBak) {
+    beantworteMeldungen(IDOK);
+    neueTranslation(0, 10, 100);
+    auto titel = [this] {
+        char text[512] = "";
+        GetWindowText(script->HWindow, text, sizeof text);
+        return std::string(text);
+    };
+    auto inhalt = [](const std::string& pfad) {
+        std::ifstream f(pfad, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    // Answers the next save-as dialog with pfad ("": Cancel) and keeps the text it opened with.
+    std::vector<std::string> vorgaben;
+    auto speichernUnter = [&](const std::string& pfad) {
+        onDialog("#32513", [&vorgaben, pfad](HWND d) {
+            char text[512] = "";
+            GetDlgItemText(d, ID_FNAME, text, sizeof text);
+            vorgaben.push_back(text);
+            if (pfad.empty()) {
+                SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            SetDlgItemText(d, ID_FNAME, pfad.c_str());
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        befehl(203);
+    };
+    // Without a file name the dialog starts on the filter.
+    const std::string bahn = tempPath("bahn.scr").string();
+    speichernUnter(bahn);
+    ASSERT_EQ(vorgaben.size(), 1u);
+    EXPECT_EQ(vorgaben[0], "*.scr");
+    EXPECT_STREQ(script->Dateiname, bahn.c_str());
+    EXPECT_EQ(inhalt(bahn).substr(0, 8), "SCR 1.00");
+    EXPECT_FALSE(script->Geaendert);
+    EXPECT_EQ(titel(), "ScriptFenster / " + bahn);
+    // With one it starts on that name; Cancel keeps name and state.
+    script->Geaendert = 1;
+    speichernUnter("");
+    ASSERT_EQ(vorgaben.size(), 2u);
+    EXPECT_NE(vorgaben[1].find("bahn"), std::string::npos) << vorgaben[1];
+    EXPECT_STREQ(script->Dateiname, bahn.c_str());
+    EXPECT_TRUE(script->Geaendert);
+    // Saving over an existing file keeps it as ".bak".
+    const std::string zwei = tempPath("zwei.scr").string();
+    speichernUnter(zwei);
+    const std::string erst = inhalt(zwei);
+    kette(0).erstes->Werte().a = 250;
+    speichernUnter(zwei);
+    EXPECT_EQ(inhalt(tempPath("zwei.bak").string()), erst);
+    EXPECT_NE(inhalt(zwei), erst);
+    EXPECT_STREQ(script->Dateiname, zwei.c_str());
+    EXPECT_EQ(titel(), "ScriptFenster / " + zwei);
+}
+
+TEST_F(ScriptTest, AFailedScriptSaveReportsAndTheScriptStaysModified) {
+    beantworteMeldungen(IDOK);
+    neueTranslation(0, 10, 100);
+    const std::string pfad = tempPath("bahn.scr").string();
+    onDialog("#32513", [pfad](HWND d) {
+        SetDlgItemText(d, ID_FNAME, pfad.c_str());
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    befehl(198);
+    ASSERT_FALSE(script->Geaendert);
+    std::ifstream f(pfad, std::ios::binary);
+    const std::string alt(std::istreambuf_iterator<char>(f), {});
+    struct Fall {
+        int befehl; // 198 save, 203 save as
+        rlim_t grenze;
+    };
+    for (const Fall& fall : {Fall{198, 0}, Fall{198, 12}, Fall{203, 0}, Fall{203, 30}}) {
+        kette(0).erstes->Werte().a += 1;
+        script->Geaendert = 1;
+        meldungen.clear();
+        if (fall.befehl == 203)
+            onDialog("#32513", [pfad](HWND d) {
+                SetDlgItemText(d, ID_FNAME, pfad.c_str());
+                SendMessage(d, WM_COMMAND, IDOK, 0);
+            });
+        {
+            platform::testing::FileSizeLimit voll(fall.grenze);
+            befehl(fall.befehl);
+        }
+        EXPECT_EQ(meldungen,
+                  std::vector<std::string>{"Fehler beim Schreiben (evtl. voller Datenträger)!"})
+            << fall.befehl << " " << fall.grenze;
+        EXPECT_TRUE(script->Geaendert) << fall.befehl;
+        EXPECT_STREQ(script->Dateiname, pfad.c_str());
+        std::ifstream g(pfad, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(g), {}), alt) << fall.befehl;
+    }
 }
 
 TEST_F(ScriptTest, FrameCountShrinkRemovesEventsBeyond) {

@@ -31,6 +31,12 @@ int16_t KeinDialog(TAnimationsereignis*, const char*, TWindowsObject*, TSzene*) 
 
 TKoerper* gewaehlt = nullptr;
 
+// The spline window of an open animation spline dialog.
+HWND SplineFenster(HWND dialog) {
+    auto* d = dynamic_cast<TAnimationssplineDialog*>(HandleZuFenster(dialog));
+    return d && d->Fenster ? d->Fenster->HWindow : 0;
+}
+
 class ScriptTest : public views_test::ViewsTest {
 protected:
     void SetUp() override {
@@ -245,7 +251,7 @@ TEST_F(ScriptTest, SpeedSplineIsEditedInPlaceHoweverTheDialogsAreLeft) {
     for (const Fall& f : faelle) {
         spline->Zuruecksetzen();
         onDialog("ANIMATIONSSPLINE", [&f, spline](HWND d) {
-            HWND fenster = GetWindow(GetDlgItem(d, 111), GW_CHILD);
+            HWND fenster = SplineFenster(d);
             auto* w = dynamic_cast<TSplineBasisWindow*>(HandleZuFenster(fenster));
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(w->Spline, spline); // the event's own spline
@@ -826,14 +832,15 @@ TEST_F(ScriptTest, Bildschirmfotos) {
     gewaehlt = box;
     szene()->SetFrame(5);
     MoveWindow(script->HWindow, 0, 0, 820, 300, TRUE);
+    POINT ordner0 = zellenMitte(-1, script->ErsteZeile(script->ZeileVon(box)));
+    platform::testing::click(script->HWindow, ordner0.x, ordner0.y); // expand the row
+    // The click cleared the selection; the second translation is selected for the edit below.
     script->GewaehlteZeile = script->ZeileVon(box);
     script->GewaehltesEreignis = kette(0).erstes->Naechstes();
-    POINT ordner0 = zellenMitte(-1, script->ErsteZeile(script->GewaehlteZeile));
-    platform::testing::click(script->HWindow, ordner0.x, ordner0.y); // expand the row
     InvalidateRect(script->HWindow, nullptr, TRUE);
     foto("script_fenster.png");
     onDialog("ANIMATIONSSPLINE", [&](HWND d) {
-        HWND fenster = GetWindow(GetDlgItem(d, 111), GW_CHILD);
+        HWND fenster = SplineFenster(d);
         auto* w = dynamic_cast<TSplineBasisWindow*>(HandleZuFenster(fenster));
         w->AktuellerPunkt = w->Spline->LetzterPunkt();
         SendMessage(d, WM_COMMAND, 257, 0);
@@ -883,7 +890,7 @@ TEST_F(ScriptTest, EndeZuEndeSzeneUndScript) {
     ASSERT_NE(script, nullptr);
     // A move of 60 along x over frames 0..14, slow at first, and a quarter turn about y.
     onDialog("ANIMATIONSSPLINE", [](HWND d) {
-        HWND fenster = GetWindow(GetDlgItem(d, 111), GW_CHILD);
+        HWND fenster = SplineFenster(d);
         auto* w = dynamic_cast<TSplineBasisWindow*>(HandleZuFenster(fenster));
         w->AktuellerPunkt = w->Spline->LetzterPunkt();
         SendMessage(d, WM_COMMAND, 257, 0);

@@ -677,14 +677,18 @@ void TAnimationssplineDialog::SetupWindow() {
     auto* bar = new TAnimationssplineSpeedBar(this, "Tools", 1);
     SetZiel(bar);
     if (app && app->MakeWindow(bar)) ShowWindow(bar->HWindow, SW_SHOWNORMAL);
-    Fenster = new TAnimationssplineWindow(Rahmen, Spline);
+    // A group frame shows only its bevel, and what lies inside it stays unseen: the window
+    // goes into the dialog itself, over the frame's inside.
+    Fenster = new TAnimationssplineWindow(this, Spline);
     Fenster->SetSpeedBar(bar);
     if (app && app->MakeWindow(Fenster)) ShowWindow(Fenster->HWindow, SW_SHOW);
     RECT r;
     GetWindowRect(Rahmen->HWindow, &r);
+    POINT links{r.left, r.top};
+    ScreenToClient(HWindow, &links);
     if (Fenster->HWindow)
-        SetWindowPos(Fenster->HWindow, 0, 2, 2, r.right - r.left - 4, r.bottom - r.top - 4,
-                     SWP_SHOWWINDOW);
+        SetWindowPos(Fenster->HWindow, 0, links.x + 2, links.y + 2, r.right - r.left - 4,
+                     r.bottom - r.top - 4, SWP_SHOWWINDOW);
 }
 
 void TAnimationssplineDialog::WMCommand(RTMessage msg) {

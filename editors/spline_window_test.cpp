@@ -15,6 +15,7 @@
 namespace {
 
 using platform::testing::onDialog;
+using platform::testing::pixel;
 using platform::testing::pump;
 
 class SplineTest : public views_test::ViewsTest {
@@ -23,9 +24,8 @@ protected:
     void imDialog(const std::function<void(TAnimationssplineWindow*, HWND)>& schritt) {
         bool gelaufen = false;
         onDialog("ANIMATIONSSPLINE", [&](HWND d) {
-            HWND rahmenBox = GetDlgItem(d, 111);
-            HWND kind = GetWindow(rahmenBox, GW_CHILD);
-            auto* w = dynamic_cast<TAnimationssplineWindow*>(HandleZuFenster(kind));
+            auto* dialog = dynamic_cast<TAnimationssplineDialog*>(HandleZuFenster(d));
+            TAnimationssplineWindow* w = dialog ? dialog->Fenster : nullptr;
             EXPECT_NE(w, nullptr);
             if (w) {
                 pump();
@@ -51,6 +51,26 @@ protected:
 TEST_F(SplineTest, ZoomFitsThePercentScale) {
     EXPECT_NEAR(TAnimationssplineWindow::PassendeZoom(284, 226, 32, 16), 284.0 / 164.0, 1e-6);
     EXPECT_NEAR(TAnimationssplineWindow::PassendeZoom(100, 400, 32, 16), 400.0 / 132.0, 1e-6);
+}
+
+TEST_F(SplineTest, TheWindowFillsTheInsideOfItsFrameAsAWindowOfTheDialog) {
+    imDialog([&](TAnimationssplineWindow* w, HWND d) {
+        // A group frame shows only its bevel: a window inside it would not be seen.
+        EXPECT_EQ(GetParent(w->HWindow), d);
+        RECT f, r;
+        GetWindowRect(GetDlgItem(d, 111), &f);
+        GetWindowRect(w->HWindow, &r);
+        EXPECT_EQ(r.left, f.left + 2);
+        EXPECT_EQ(r.top, f.top + 2);
+        EXPECT_EQ(r.right, f.right - 2);
+        EXPECT_EQ(r.bottom, f.bottom - 2);
+        EXPECT_TRUE(IsWindowVisible(w->HWindow));
+        // What it draws: white, the line from (0, 0) to (100, 100), the red axes.
+        const POINT m = schirm(w, 50, 50), o = schirm(w, 0, 0);
+        EXPECT_EQ(pixel(w->HWindow, 3, 3), RGB(255, 255, 255));
+        EXPECT_EQ(pixel(w->HWindow, m.x, m.y), RGB(0, 0, 0));
+        EXPECT_EQ(pixel(w->HWindow, o.x + 10, o.y), RGB(255, 0, 0));
+    });
 }
 
 TEST_F(SplineTest, SelectInsertDeleteAndDefault) {

@@ -41,23 +41,6 @@ void SchreibeEdit(TEdit* edit, double wert) {
 
 } // namespace
 
-void KopiereSpline(const TAnimationsspline& von, TAnimationsspline& nach) {
-    if (&von == &nach) return;
-    nach.LoeschePunkte();
-    for (TKurvenPunkt2D* p = von.erster; p; p = p->Naechster()) {
-        if (von.schliessend && !p->Naechster()) break; // the closing copy is made by Update
-        TKurvenPunkt2D* q = nach.AddPunkt(p->position.a, p->position.b);
-        q->richtung1 = p->richtung1;
-        q->laenge1 = p->laenge1;
-        q->richtung2 = p->richtung2;
-        q->laenge2 = p->laenge2;
-        q->griffWinkel = p->griffWinkel;
-    }
-    nach.geschlossen = von.geschlossen;
-    nach.xMinimum = von.xMinimum;
-    nach.xMaximum = von.xMaximum;
-}
-
 DEFINE_RESPONSE_TABLE(TAktionsDialog, TDialog)
 RESPONSE(ID_FIRST + 103, CmSplineeditor), END_RESPONSE_TABLE;
 
@@ -69,7 +52,6 @@ TAktionsDialog::TAktionsDialog(TWindowsObject* parent, LPCSTR name, TAnimationse
     for (int i = 0; i < 3; ++i)
         WertEdit[i] = new TEdit(this, 111 + i, kTextMax + 1);
     Werte = ereignis->Werte();
-    KopiereSpline(*ereignis->spline, Spline);
 }
 
 void TAktionsDialog::SetupWindow() {
@@ -88,9 +70,11 @@ void TAktionsDialog::ZeigeWerte() {
     SchreibeEdit(WertEdit[2], Werte.c);
 }
 
+// The speed spline is edited in place: its changes stay however this dialog is left.
 void TAktionsDialog::CmSplineeditor(RTMessage) {
-    if (TApplication* app = GetApplication())
-        app->ExecDialog(new TAnimationssplineDialog(this, &Spline));
+    TApplication* app = GetApplication();
+    if (app && Ereignis->spline)
+        app->ExecDialog(new TAnimationssplineDialog(this, Ereignis->spline));
 }
 
 void TAktionsDialog::Ok(RTMessage msg) {
@@ -119,7 +103,6 @@ void TAktionsDialog::Ok(RTMessage msg) {
     Ereignis->start = static_cast<int16_t>(start);
     Ereignis->ende = static_cast<int16_t>(ende);
     Ereignis->Werte() = Werte;
-    KopiereSpline(Spline, *Ereignis->spline);
     TDialog::Ok(msg);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The parameter dialogs of the animation events: "AP_TRANSLATION", "AP_SKALIERUNG" and
-// "AP_ROTATION". They work on a copy of the event (frame range, values, speed spline) and write
-// it into the event only on an Ok whose every check passed; Cancel leaves the event as it was.
+// "AP_ROTATION". They work on a copy of the event's frame range and values and write them into
+// the event only on an Ok whose every check passed; Cancel leaves them as they were. The speed
+// spline is edited in the event itself.
 
 #include <cstdint>
 
@@ -10,9 +11,6 @@
 #include "platform/owl/owl.h"
 
 class TSzene;
-
-// Copies the points (positions, handles, angles) and the closed setting of a speed spline.
-void KopiereSpline(const TAnimationsspline& von, TAnimationsspline& nach);
 
 class TAktionsDialog : public TDialog {
 public:
@@ -32,8 +30,7 @@ public:
     TEdit* WertEdit[3];
     TSzene* Szene;
     TAnimationsereignis* Ereignis;
-    TVektor Werte;            // the working copy of the event's values
-    TAnimationsspline Spline; // the working copy of the event's speed spline
+    TVektor Werte; // the working copy of the event's values
 
     DECLARE_RESPONSE_TABLE(TAktionsDialog);
 };

@@ -120,8 +120,11 @@ void TMappingParameterDialog::meldung(int textId, int bildArt) {
 void TMappingParameterDialog::BitmapSuchen(RTMessage) {
     char endung[16] = "";
     LoadString(GetModule() ? GetModule()->hInstance : 0, kTxtBmpEndung, endung, 10);
+    // The setting names a folder, with or without a separator at its end.
+    std::string ordner = mappingVerzeichnis;
+    if (!ordner.empty() && ordner.back() != '/' && ordner.back() != '\\') ordner += '/';
     char pfad[MAXPATH] = "";
-    std::snprintf(pfad, sizeof pfad, "%s*%s", mappingVerzeichnis.c_str(), endung);
+    std::snprintf(pfad, sizeof pfad, "%s*%s", ordner.c_str(), endung);
     TApplication* app = GetApplicationObject();
     if (!app || app->ExecDialog(new TDateiDialog(this, SD_FILEOPEN, pfad)) != IDOK) return;
     KopiereInPuffer(arbeitsMapping.bitmapName, sizeof arbeitsMapping.bitmapName, pfad);

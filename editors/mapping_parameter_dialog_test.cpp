@@ -161,19 +161,25 @@ TEST_F(MappingTest, CancelAfterChangesLeavesTheRecord) {
 }
 
 TEST_F(MappingTest, SearchStartsInTheMappingDirectoryAndTakesThePath) {
-    const std::string verzeichnis = tempDir().string() + "/";
-    const std::string gewaehlt = tempPath("holz.bmp").string();
-    datei(32512, gewaehlt);
-    oeffnen(
-        [&](HWND d) {
-            clickButton(d, 102);
-            EXPECT_EQ(itemText(d, 101), gewaehlt);
-        },
-        IDOK, 1, nullptr, verzeichnis.c_str());
-    ASSERT_EQ(dateiVorgabe.size(), 1u);
-    EXPECT_EQ(dateiVorgabe[0], "*.bmp");
-    EXPECT_EQ(fs::path(dateiOrdner[0]), fs::path(tempDir()));
-    EXPECT_EQ(std::string(mapping.bitmapName), gewaehlt);
+    // The setting with or without a separator at its end names the same folder.
+    fs::create_directories(tempPath("bitmaps"));
+    const std::string bitmaps = tempPath("bitmaps").string();
+    for (const std::string& verzeichnis : {bitmaps + "/", bitmaps}) {
+        dateiVorgabe.clear();
+        dateiOrdner.clear();
+        const std::string gewaehlt = tempPath("bitmaps/holz.bmp").string();
+        datei(32512, gewaehlt);
+        oeffnen(
+            [&](HWND d) {
+                clickButton(d, 102);
+                EXPECT_EQ(itemText(d, 101), gewaehlt);
+            },
+            IDOK, 1, nullptr, verzeichnis.c_str());
+        ASSERT_EQ(dateiVorgabe.size(), 1u) << verzeichnis;
+        EXPECT_EQ(dateiVorgabe[0], "*.bmp") << verzeichnis;
+        EXPECT_EQ(fs::path(dateiOrdner[0]), fs::path(bitmaps)) << verzeichnis;
+        EXPECT_EQ(std::string(mapping.bitmapName), gewaehlt);
+    }
 }
 
 TEST_F(MappingTest, ShowStartsTheViewerOnTheFileInTheDirectoryOrOnTheStoredName) {

@@ -117,6 +117,7 @@ void TNetzWindow::WMLButtonDown(RTMessage msg) {
     case 1:
         markiereWo([&](const TVektor& p) { return PunktGetroffen(u, v, p); });
         AktualisiereMenue();
+        geaendert(); // also when no point was hit
         break;
     case 2: {
         auto* p = new TNetzPunkt(EbeneZuRaum(e));
@@ -143,6 +144,7 @@ void TNetzWindow::WMLButtonDown(RTMessage msg) {
                     break;
                 }
         }
+        geaendert(); // also when no edge was hit
         break;
     case 5:
         nEck.aktiv = 1;
@@ -282,10 +284,10 @@ void TNetzWindow::WMLButtonUp(RTMessage msg) {
                     nEck.anzahl = wert;
                     ErzeugeNEck();
                     netzZeichnenAlle(true);
-                    geaendert();
                 }
             }
         }
+        geaendert(); // every release in this mode, with or without a circle
         break;
     case 6:
         if (!rotation.aktiv) break;
@@ -304,6 +306,7 @@ void TNetzWindow::WMLButtonUp(RTMessage msg) {
         Neuzeichnen();
         Zeigemodus();
         ReleaseCapture();
+        geaendert(); // Ok or not
         break;
     default:
         break;
@@ -317,6 +320,7 @@ int TNetzWindow::MarkierungsRechteck(double x1, double y1, double x2, double y2)
     if (koerperWeg) return 1;
     if (modus == 1) {
         markiereWo([this](const TVektor& p) { return ImMarkierungsrahmen(p); });
+        geaendert();
     } else if (modus == 4) {
         const TVektor p1 = EbeneZuRaum(TVektor2D(x1, y1));
         const TVektor p3 = EbeneZuRaum(TVektor2D(x2, y2));
@@ -367,6 +371,7 @@ bool TNetzWindow::KanteGetroffen(double u, double v, const TVektor& p1, const TV
 }
 
 void TNetzWindow::ZeichneZugDreieck(int xor_) {
+    geaendert(); // every call, drawing or erasing
     if (!HWindow || !zugEcke1 || !zugEcke2) return;
     HDC dc = GetDC(HWindow);
     const int alt = xor_ ? SetROP2(dc, R2_NOT) : GetROP2(dc);

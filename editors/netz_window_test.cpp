@@ -2,11 +2,15 @@
 // frame, mesh and point commands, normals, the body file and several editors on one body.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 
 #include "editors/netz_window_test_fixture.h"
 #include "editors/netzkoerper_info_dialog.h"
 #include "generators/orientierung.h"
+#include "model/liste.h"
+#include "platform/testing/file_trials.h"
 #include "views/mapping_interaktor.h"
 #include "views/markierung.h"
 
@@ -20,6 +24,12 @@ const Dreieck kEins{TVektor(0, 0, 0), TVektor(100, 0, 0), TVektor(0, 80, 0)};
 
 TVektor raum(TNetzWindow* w, POINT p) {
     return w->EbeneZuRaum(w->BildschirmZuEbene(p));
+}
+
+std::string itemText(HWND d, int id) {
+    char text[256] = "";
+    GetDlgItemText(d, id, text, sizeof text);
+    return text;
 }
 
 std::string inhalt(const fs::path& p) {
@@ -201,7 +211,74 @@ TEST_F(NetzTest, RotationNetSweepsTheMarkedProfileAndReturnsToPointerMode) {
     }
 }
 
-TEST_F(NetzTest, ClicksAndTheRubberBandMarkPointsWithoutChangingTheScene) {
+TEST_F(NetzTest, EditingGesturesMarkTheSceneChangedAlsoWhenTheyChangeNothing) {
+    struct Fall {
+        const char* name;
+        int modus; // command that sets the mode, 0: pointer mode
+        std::function<void(TNetzWindow*)> geste;
+        bool geaendert;
+        int dreiecke; // triangles of the mesh afterwards
+    };
+    const Fall faelle[] = {
+        {"mode 1 click on nothing", 0, [](TNetzWindow* w) { click(w->HWindow, 380, 20); }, true, 1},
+        {"mode 1 click on a point", 0,
+         [](TNetzWindow* w) {
+             const POINT p = bild(w, kEins[1]);
+             click(w->HWindow, p.x, p.y);
+         },
+         true, 1},
+        {"mode 1 rubber rectangle around nothing", 0,
+         [](TNetzWindow* w) { w->MarkierungsRechteck(300, 300, 310, 310); }, true, 1},
+        {"mode 3 click beside every edge", 139, [](TNetzWindow* w) { click(w->HWindow, 380, 20); },
+         true, 1},
+        {"drag feedback drawn", 139,
+         [](TNetzWindow* w) {
+             w->zugEcke1 = w->aktNetz->dreiecke->eckeA;
+             w->zugEcke2 = w->aktNetz->dreiecke->eckeB;
+             w->zugPunkt = TVektor(50, 50, 0);
+             w->ZeichneZugDreieck(1);
+             w->ZeichneZugDreieck(1);
+         },
+         true, 1},
+        {"mode 5 click without a circle", 196, [](TNetzWindow* w) { click(w->HWindow, 200, 150); },
+         true, 1},
+        {"mode 5 circle cancelled", 196,
+         [](TNetzWindow* w) {
+             antworteZahl(10, false);
+             drag(w->HWindow, POINT{200, 150}, POINT{230, 150});
+         },
+         true, 1},
+        {"mode 6 cancelled", 219,
+         [](TNetzWindow* w) {
+             moveMouse(w->HWindow, 210, 100);
+             antworteZahl(8, false);
+             press(w->HWindow, 210, 100);
+             release(w->HWindow, 210, 100);
+         },
+         true, 1},
+        {"right click sets the 3D cursor", 0,
+         [](TNetzWindow* w) {
+             SendMessage(w->HWindow, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 150));
+             SendMessage(w->HWindow, WM_RBUTTONUP, 0, MAKELPARAM(200, 150));
+         },
+         false, 1},
+    };
+    for (const Fall& f : faelle) {
+        TNetzKoerper* k = koerper({kEins});
+        TNetzWindow* w = editor(k);
+        if (f.modus) befehl(w, f.modus);
+        rahmen->Geaendert = 0;
+        f.geste(w);
+        pump();
+        EXPECT_EQ(rahmen->Geaendert, f.geaendert ? 1 : 0) << f.name;
+        EXPECT_EQ(k->netze->AnzahlDreiecke(), f.dreiecke) << f.name;
+        platform::clearModalHandlers();
+        SendMessage(w->HWindow, WM_CLOSE, 0, 0);
+        pump();
+    }
+}
+
+TEST_F(NetzTest, ClicksAndTheRubberBandMarkPoints) {
     TNetzKoerper* k = koerper({kEins});
     TNetzWindow* w = editor(k);
     rahmen->Geaendert = 0;
@@ -216,7 +293,7 @@ TEST_F(NetzTest, ClicksAndTheRubberBandMarkPointsWithoutChangingTheScene) {
     POINT a = bild(w, TVektor(-10, 90, 0)), b = bild(w, TVektor(10, -10, 0));
     drag(w->HWindow, a, b);
     EXPECT_EQ(w->markListe.anzahl(), 4);
-    EXPECT_EQ(rahmen->Geaendert, 0);
+    EXPECT_EQ(rahmen->Geaendert, 1);
     w->BereinigeMarkierung();
     EXPECT_EQ(w->markListe.anzahl(), 3);
     EXPECT_EQ(k->netze->dreiecke->marke, 3);
@@ -448,6 +525,248 @@ TEST_F(NetzTest, BodyFileRoundTripIsByteIdenticalAndKeepsABackup) {
     befehl(v, 247);
     EXPECT_EQ(inhalt(tempPath("zweit.bak")), vorher);
     EXPECT_NE(inhalt(zweit), vorher);
+}
+
+// A body whose one mesh holds these points and no triangles; the points in the given order.
+std::vector<TNetzPunkt*> punkteIn(TNetzKoerper* k, const std::vector<TVektor>& lagen) {
+    std::vector<TNetzPunkt*> punkte;
+    for (auto it = lagen.rbegin(); it != lagen.rend(); ++it) {
+        auto* p = new TNetzPunkt(*it);
+        VorneEinfuegen(k->netze->punkte, p);
+        punkte.insert(punkte.begin(), p);
+    }
+    k->netze->SetDirty();
+    return punkte;
+}
+
+const std::vector<TVektor> kQuadrat{TVektor(0, 0, 0), TVektor(100, 0, 0), TVektor(100, 100, 0),
+                                    TVektor(0, 100, 0)};
+
+TEST_F(NetzTest, PolygonFromTheMarksOrItsMessages) {
+    beantworteMeldungen(IDOK);
+    struct Fall {
+        std::vector<int> marken; // corners of the square, in marking order
+        const char* meldung;     // nullptr: triangulated
+        int dreiecke;
+    };
+    const Fall faelle[] = {
+        {{0, 1, 2, 3}, nullptr, 2},
+        {{3, 2, 1, 0}, nullptr, 2},
+        {{0, 1}, "Zuwenig Punkte markiert!", 0},
+        {{0, 2, 1, 3}, "Polygonzug überschneidet sich!", 0}, // a bow tie
+    };
+    for (const Fall& f : faelle) {
+        TNetzKoerper* k = koerper({});
+        const std::vector<TNetzPunkt*> p = punkteIn(k, kQuadrat);
+        TNetzWindow* w = editor(k);
+        for (int i : f.marken)
+            w->Markiere(k->netze, p[i]);
+        meldungen.clear();
+        rahmen->Geaendert = 0;
+        befehl(w, 207);
+        const std::string fall =
+            std::to_string(f.marken.size()) + "/" + std::to_string(f.marken[1]);
+        if (f.meldung) {
+            EXPECT_EQ(meldungen, std::vector<std::string>{f.meldung}) << fall;
+        } else {
+            EXPECT_TRUE(meldungen.empty()) << fall;
+        }
+        EXPECT_EQ(k->netze->AnzahlDreiecke(), f.dreiecke) << fall;
+        for (const Dreieck& d : dreiecke(k->netze))
+            for (const TVektor& e : d)
+                EXPECT_EQ(e.c, 0.0) << fall;
+        // The marks stay; changed unless too few points were marked.
+        EXPECT_EQ(w->markListe.anzahl(), static_cast<int>(f.marken.size())) << fall;
+        EXPECT_EQ(rahmen->Geaendert, f.marken.size() >= 3 ? 1 : 0) << fall;
+        SendMessage(w->HWindow, WM_CLOSE, 0, 0);
+        pump();
+    }
+}
+
+TEST_F(NetzTest, PrismOffersTheViewsDirectionAndAsksAgainAfterBadInput) {
+    beantworteMeldungen(IDOK);
+    struct Fall {
+        int ansicht; // 102 front, 103 left, 104 top
+        const char* vorgabe;
+        std::vector<std::string> antworten; // "": Cancel
+        int meldungen;                      // 1484 shown
+        TVektor richtung;                   // (0, 0, 0): nothing built
+    };
+    const Fall faelle[] = {
+        {102, "0.00 0.00 10.00 ", {"0 0 20"}, 0, TVektor(0, 0, 20)},
+        {103, "10.00 0.00 0.00 ", {""}, 0, TVektor()},
+        {104, "0.00 -10.00 0.00 ", {"abc", "1 2", "0 0 -5"}, 2, TVektor(0, 0, -5)},
+        {102, "0.00 0.00 10.00 ", {"", "0 0 9"}, 0, TVektor()},
+        {102, "0.00 0.00 10.00 ", {"x", ""}, 1, TVektor()},
+    };
+    for (const Fall& f : faelle) {
+        TNetzKoerper* k = koerper({});
+        const std::vector<TNetzPunkt*> p = punkteIn(k, kQuadrat);
+        TNetzWindow* w = editor(k);
+        befehl(w, f.ansicht);
+        for (TNetzPunkt* q : p)
+            w->Markiere(k->netze, q);
+        std::vector<std::string> gezeigt;
+        size_t runde = 0;
+        onDialog(
+            "EINGABE1",
+            [&](HWND d) {
+                gezeigt.push_back(itemText(d, 111));
+                const std::string a = runde < f.antworten.size() ? f.antworten[runde] : "";
+                ++runde;
+                if (a.empty()) {
+                    SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+                    return;
+                }
+                SetDlgItemText(d, 111, a.c_str());
+                SendMessage(d, WM_COMMAND, IDOK, 0);
+            },
+            true);
+        meldungen.clear();
+        rahmen->Geaendert = 0;
+        befehl(w, 208);
+        platform::clearModalHandlers();
+        beantworteMeldungen(IDOK);
+        ASSERT_FALSE(gezeigt.empty()) << f.vorgabe;
+        EXPECT_EQ(gezeigt[0], f.vorgabe);
+        // Asked again on the text as entered, after each refusal.
+        for (size_t i = 1; i < gezeigt.size(); ++i)
+            EXPECT_EQ(gezeigt[i], f.antworten[i - 1]) << f.vorgabe;
+        EXPECT_EQ(meldungen.size(), static_cast<size_t>(f.meldungen)) << f.vorgabe;
+        for (const std::string& m : meldungen)
+            EXPECT_EQ(m, "Fehlerhafte Eingabe!");
+        const bool gebaut = !gleich(f.richtung, TVektor());
+        EXPECT_EQ(k->netze->AnzahlDreiecke() > 0, gebaut) << f.vorgabe;
+        EXPECT_EQ(rahmen->Geaendert, gebaut ? 1 : 0) << f.vorgabe;
+        if (gebaut) {
+            // Every corner lies in the base or in the base moved by the direction.
+            bool oben = false;
+            for (const Dreieck& d : dreiecke(k->netze))
+                for (const TVektor& e : d) {
+                    EXPECT_TRUE(e.c == 0.0 || e.c == f.richtung.c) << e.c;
+                    oben |= e.c == f.richtung.c;
+                }
+            EXPECT_TRUE(oben) << f.vorgabe;
+        }
+        EXPECT_EQ(w->markListe.anzahl(), 4);
+        SendMessage(w->HWindow, WM_CLOSE, 0, 0);
+        pump();
+    }
+    // Fewer than three marks: the message, no question.
+    TNetzKoerper* k = koerper({});
+    const std::vector<TNetzPunkt*> p = punkteIn(k, kQuadrat);
+    TNetzWindow* w = editor(k);
+    w->Markiere(k->netze, p[0]);
+    w->Markiere(k->netze, p[1]);
+    bool gefragt = false;
+    onDialog("EINGABE1", [&gefragt](HWND d) {
+        gefragt = true;
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    meldungen.clear();
+    befehl(w, 208);
+    EXPECT_FALSE(gefragt);
+    EXPECT_EQ(meldungen, std::vector<std::string>{"Zuwenig Punkte markiert!"});
+    platform::clearModalHandlers();
+}
+
+TEST_F(NetzTest, OnlyCurrentMeshMarksThePointsOfTheCurrentMeshAlone) {
+    TNetzKoerper* k = koerper({kEins});
+    auto* zweites = new TNetz;
+    zweites->AddDreieck(kEins[1], TVektor(100, 80, 0), TVektor(60, 80, 0), 1);
+    k->AddNetz(zweites);
+    TNetzWindow* w = editor(k);
+    const POINT p = bild(w, kEins[1]); // a corner of both meshes
+    struct Fall {
+        bool nurAktuelles;
+        int marken;
+    };
+    for (const Fall f : {Fall{false, 2}, Fall{true, 1}, Fall{false, 2}}) {
+        if ((w->nurAktNetz != 0) != f.nurAktuelles) befehl(w, 209);
+        EXPECT_EQ(w->nurAktNetz != 0, f.nurAktuelles);
+        EXPECT_EQ((GetMenuState(GetMenu(rahmen->HWindow), 209, MF_BYCOMMAND) & MF_CHECKED) != 0,
+                  f.nurAktuelles);
+        befehl(w, 133);
+        click(w->HWindow, p.x, p.y);
+        ASSERT_EQ(w->markListe.anzahl(), f.marken) << f.nurAktuelles;
+        EXPECT_EQ(w->markListe.Element(1)->netz, k->netze);
+    }
+    // The rubber rectangle follows the same switch.
+    befehl(w, 209);
+    befehl(w, 133);
+    drag(w->HWindow, bild(w, TVektor(-10, 90, 0)), bild(w, TVektor(110, -10, 0)));
+    EXPECT_EQ(w->markListe.anzahl(), 3);
+}
+
+TEST_F(NetzTest, ConsistencyWeldsCoincidentPoints) {
+    TNetzKoerper* k = koerper({});
+    // Two triangles sharing an edge, their corners not shared.
+    k->netze->AddDreieck(TVektor(0, 0, 0), TVektor(100, 0, 0), TVektor(0, 80, 0), 0);
+    k->netze->AddDreieck(TVektor(100, 0, 0), TVektor(100, 80, 0), TVektor(0, 80, 0), 0);
+    ASSERT_EQ(k->netze->AnzahlPunkte(), 6);
+    ASSERT_EQ(k->netze->AnzahlDreiecke(), 2);
+    TNetzWindow* w = editor(k);
+    w->Markiere(k->netze, k->netze->punkte);
+    rahmen->Geaendert = 0;
+    befehl(w, 221);
+    EXPECT_EQ(k->netze->AnzahlPunkte(), 4);
+    EXPECT_EQ(k->netze->AnzahlDreiecke(), 2);
+    EXPECT_TRUE(hat(k->netze, {TVektor(0, 0, 0), TVektor(100, 0, 0), TVektor(0, 80, 0)}));
+    EXPECT_TRUE(hat(k->netze, {TVektor(100, 0, 0), TVektor(100, 80, 0), TVektor(0, 80, 0)}));
+    EXPECT_TRUE(w->markListe.leer());
+    EXPECT_EQ(rahmen->Geaendert, 1);
+}
+
+TEST_F(NetzTest, PivotResetPutsAnUnturnedFrameAtTheBodysCentreWithoutMarkingTheScene) {
+    TNetzKoerper* k = koerper({{TVektor(10, 20, 30), TVektor(110, 20, 30), TVektor(10, 60, 90)}});
+    k->pivot.Uebernimm(TKoordinatensystem(TVektor(-5, 7, 3), TVektor(0, 1, 0), TVektor(-1, 0, 0),
+                                          TVektor(0, 0, 1)));
+    TNetzWindow* w = editor(k);
+    rahmen->Geaendert = 0;
+    const auto vorher = dreiecke(k->netze);
+    befehl(w, 231);
+    EXPECT_TRUE(gleich(k->pivot.ursprung, TVektor(60, 40, 60)));
+    EXPECT_TRUE(gleich(k->pivot.xAchse, TVektor(1, 0, 0)));
+    EXPECT_TRUE(gleich(k->pivot.yAchse, TVektor(0, 1, 0)));
+    EXPECT_TRUE(gleich(k->pivot.zAchse, TVektor(0, 0, 1)));
+    const auto nachher = dreiecke(k->netze); // the points stay where they are
+    ASSERT_EQ(nachher.size(), vorher.size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(gleich(nachher[0][i], vorher[0][i]));
+    EXPECT_EQ(rahmen->Geaendert, 0);
+}
+
+TEST_F(NetzTest, AFailedBodySaveReportsAndKeepsThePreviousFile) {
+    beantworteMeldungen(IDOK);
+    TNetzKoerper* k = koerper({kEins}, "Teil");
+    TNetzWindow* w = editor(k);
+    const fs::path ziel = tempPath("teil.krp");
+    waehleDatei("#32513", ziel.string());
+    befehl(w, 247);
+    const std::string alt = inhalt(ziel);
+    ASSERT_FALSE(alt.empty());
+    k->netze->AddDreieck(TVektor(50, 50, 50), TVektor(60, 50, 50), TVektor(50, 60, 50), 1);
+    // A full disk at the start, inside the magic, inside the body record.
+    for (rlim_t grenze : {0, 5, 40}) {
+        meldungen.clear();
+        rahmen->Geaendert = 0;
+        waehleDatei("#32513", ziel.string());
+        {
+            FileSizeLimit voll(grenze);
+            befehl(w, 247);
+        }
+        EXPECT_EQ(meldungen,
+                  std::vector<std::string>{"Fehler beim Schreiben (evtl. voller Datenträger)!"})
+            << grenze;
+        EXPECT_EQ(inhalt(ziel), alt) << grenze;
+        EXPECT_EQ(rahmen->Geaendert, 0) << grenze;
+    }
+    // Without the limit the same save goes through.
+    meldungen.clear();
+    waehleDatei("#32513", ziel.string());
+    befehl(w, 247);
+    EXPECT_TRUE(meldungen.empty());
+    EXPECT_NE(inhalt(ziel), alt);
 }
 
 TEST_F(NetzTest, ABadBodyFileReportsAndLeavesTheBodyAsItWas) {

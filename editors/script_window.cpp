@@ -29,8 +29,7 @@ constexpr int kTxtAchtung2 = 1134;
 constexpr int kTxtVerwerfen = 1499;
 constexpr int kTxtUeberschneidung = 1129;
 constexpr int kTxtFehlerTitel = 1086;
-constexpr int kTxtBesetzt[3] = {1087, 1532, 1533};
-constexpr int kTxtFrameNull = 1531;
+constexpr int kTxtBesetzt = 1087; // one text for every kind
 constexpr int kTxtDateizugriff = 1482;
 constexpr int kTxtSchreibfehler = 1577;
 constexpr int kTxtScriptparameter = 1131;
@@ -588,15 +587,10 @@ void TSCRWindow::ListeNeuBestimmen(TEreignisKette& kette, TAnimationsereignis* e
 int16_t TSCRWindow::Aufzeichnen(TKoerper* objekt, int art, const TVektor& werte) {
     if (!Szene || !objekt) return 0;
     const int f = Szene->aktuellesBild;
-    // An event 0..0 would change the base scene for good.
-    if (f == 0) {
-        Meldung(this, kTxtFehlerTitel, kTxtFrameNull, MELDUNG_AUSRUFEZEICHEN);
-        return 0;
-    }
     if (TEreignisKette* k = Kette(objekt, art)) {
         for (TAnimationsereignis* e = k->erstes; e; e = e->Naechstes()) {
             if (e->start <= f && f <= e->ende) {
-                Meldung(this, kTxtFehlerTitel, kTxtBesetzt[art], MELDUNG_AUSRUFEZEICHEN);
+                Meldung(this, kTxtFehlerTitel, kTxtBesetzt, MELDUNG_AUSRUFEZEICHEN);
                 return 0;
             }
         }
@@ -873,8 +867,7 @@ void TSCRWindow::CmPreview(RTMessage) {
         Meldung(this, kTxtFehler, kTxtAviFehler, MELDUNG_STOP);
         return;
     }
-    const int16_t alteBreite = kb, alteHoehe = kh;
-    // The camera draws at the preview size while the frames are made.
+    // The camera draws at the preview size while the frames are made, and keeps it.
     Szene->kamera.SetAufloesung(static_cast<int16_t>(breite), static_cast<int16_t>(hoehe));
 
     auto* fenster = new TWindow(this, LadeText(kTxtAnimation).c_str());
@@ -930,8 +923,6 @@ void TSCRWindow::CmPreview(RTMessage) {
     delete avi;
     delete fenster;
     Szene->SetFrame(gemerkt);
-    // The camera keeps the resolution it had.
-    Szene->kamera.SetAufloesung(alteBreite, alteHoehe);
 }
 
 TWindowsObject* NeuesScriptfenster(TWindowsObject* rahmen, TSzene* szene) {

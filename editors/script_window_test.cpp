@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "editors/animation_dienste.h"
@@ -16,6 +17,7 @@
 #include "model/koerper.h"
 #include "model/script_datei.h"
 #include "platform/owl/file_dialog.h"
+#include "platform/testing/file_trials.h"
 #include "views/views_test_fixture.h"
 
 namespace {
@@ -28,6 +30,12 @@ int16_t KeinDialog(TAnimationsereignis*, const char*, TWindowsObject*, TSzene*) 
 }
 
 TKoerper* gewaehlt = nullptr;
+
+// The spline window of an open animation spline dialog.
+HWND SplineFenster(HWND dialog) {
+    auto* d = dynamic_cast<TAnimationssplineDialog*>(HandleZuFenster(dialog));
+    return d && d->Fenster ? d->Fenster->HWindow : 0;
+}
 
 class ScriptTest : public views_test::ViewsTest {
 protected:
@@ -222,30 +230,60 @@ TEST_F(ScriptTest, EditingWritesOnlyAFullyValidOk) {
     EXPECT_EQ(mitte->Werte().c, 2.0);
 }
 
-TEST_F(ScriptTest, SpeedSplineEditsReachTheEventOnlyThroughOk) {
+TEST_F(ScriptTest, SpeedSplineIsEditedInPlaceHoweverTheDialogsAreLeft) {
     beantworteMeldungen(IDOK);
     neueTranslation(0, 4, 10);
+    TAnimationsereignis* e = kette(0).erstes;
+    TAnimationsspline* spline = e->spline;
     script->GewaehlteZeile = script->Zeilen;
-    script->GewaehltesEreignis = kette(0).erstes;
-    for (bool ok : {false, true}) {
-        onDialog("ANIMATIONSSPLINE", [](HWND d) {
-            HWND fenster = GetWindow(GetDlgItem(d, 111), GW_CHILD);
+    script->GewaehltesEreignis = e;
+    struct Fall {
+        int splineEnde; // how the spline dialog is left (IDCANCEL: Escape)
+        int aktionEnde; // how the event dialog is left
+        bool standard;  // "Default" pressed after the edit
+        int punkte;     // points of the event's spline afterwards
+    };
+    const Fall faelle[] = {{IDOK, IDOK, false, 3},
+                           {IDOK, IDCANCEL, false, 3},
+                           {IDCANCEL, IDCANCEL, false, 3},
+                           {IDOK, IDOK, true, 2},
+                           {IDOK, IDCANCEL, true, 2}};
+    for (const Fall& f : faelle) {
+        spline->Zuruecksetzen();
+        onDialog("ANIMATIONSSPLINE", [&f, spline](HWND d) {
+            HWND fenster = SplineFenster(d);
             auto* w = dynamic_cast<TSplineBasisWindow*>(HandleZuFenster(fenster));
             ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->Spline, spline); // the event's own spline
             w->AktuellerPunkt = w->Spline->LetzterPunkt();
             SendMessage(d, WM_COMMAND, 257, 0); // a point at (50, 50)
-            w->Spline->erster->Naechster()->SetPosition(50, 20);
-            SendMessage(d, WM_COMMAND, IDOK, 0);
+            spline->erster->Naechster()->SetPosition(50, 20);
+            EXPECT_EQ(spline->AnzahlPunkte(), 3); // at once
+            if (f.standard) {
+                SendMessage(d, WM_COMMAND, 112, MAKELPARAM(GetDlgItem(d, 112), BN_CLICKED));
+                EXPECT_EQ(w->AktuellerPunkt, nullptr);
+                EXPECT_EQ(w->Spline, spline);
+            }
+            SendMessage(d, WM_COMMAND, static_cast<WPARAM>(f.splineEnde), 0);
         });
-        onDialog("AP_TRANSLATION", [ok](HWND d) {
+        onDialog("AP_TRANSLATION", [&f](HWND d) {
             SendMessage(d, WM_COMMAND, 103, MAKELPARAM(GetDlgItem(d, 103), BN_CLICKED));
-            SendMessage(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+            SendMessage(d, WM_COMMAND, static_cast<WPARAM>(f.aktionEnde), 0);
         });
         befehl(125);
-        EXPECT_EQ(kette(0).erstes->spline->AnzahlPunkte(), ok ? 3 : 2);
+        const std::string fall = std::to_string(f.splineEnde) + "/" + std::to_string(f.aktionEnde) +
+                                 "/" + std::to_string(f.standard);
+        ASSERT_EQ(e->spline, spline) << fall;
+        EXPECT_EQ(spline->AnzahlPunkte(), f.punkte) << fall;
+        if (f.standard) {
+            EXPECT_NEAR(spline->Fortschritt(0.5), 0.5, 1e-6) << fall;
+            EXPECT_NEAR(spline->LetzterPunkt()->position.a, 100.0, 1e-12) << fall;
+            EXPECT_NEAR(spline->LetzterPunkt()->position.b, 100.0, 1e-12) << fall;
+        } else {
+            // Half the time gives less than half the way now.
+            EXPECT_LT(spline->Fortschritt(0.5), 0.45) << fall;
+        }
     }
-    // Half the time gives less than half the way now.
-    EXPECT_LT(kette(0).erstes->spline->Fortschritt(0.5), 0.45);
 }
 
 TEST_F(ScriptTest, ScalingAndRotationDialogsCheckTheirValues) {
@@ -343,11 +381,11 @@ TEST_F(ScriptTest, RecordedChangesBecomeKeyEventsThatReplay) {
         EXPECT_EQ(kette(art).erstes->ende, 4);
     }
     const TVektor mitte4 = box->GetMitte();
-    // A second recording on a covered frame is refused and names the kind.
+    // A second recording on a covered frame is refused, with the one text of every kind.
     meldungen.clear();
     EXPECT_FALSE(aufzeichnung.skalierung(script, box, TVektor(2, 2, 2)));
     ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0], "Dieses Frame ist bereits von einer anderen Skalierung besetzt!");
+    EXPECT_EQ(meldungen[0], "Dieses Frame ist bereits von einer anderen Translation besetzt!");
     // Back to frame 0 the box is where it started; forward again it is where it was moved.
     szene()->SetFrame(0);
     EXPECT_NEAR(box->GetMitte().a, 0.0, 1e-6);
@@ -358,13 +396,62 @@ TEST_F(ScriptTest, RecordedChangesBecomeKeyEventsThatReplay) {
     ASSERT_TRUE(aufzeichnung.translation(script, box, TVektor(0, 5, 0)));
     EXPECT_EQ(kette(0).letztes->start, 4);
     EXPECT_EQ(kette(0).letztes->ende, 7);
-    // At frame 0 nothing is recorded.
+}
+
+TEST_F(ScriptTest, RecordingAtFrameZeroStoresAnEventOfNoLengthOncePerKind) {
+    beantworteMeldungen(IDOK);
     szene()->SetFrame(0);
+    TKoerper* kamera = &szene()->kamera;
+    using Aufzeichnen = int (*)(TWindowsObject*, TKoerper*, const TVektor&);
+    struct Fall {
+        int art;
+        Aufzeichnen aufzeichnen;
+    };
+    const Fall faelle[] = {
+        {0, aufzeichnung.translation}, {1, aufzeichnung.skalierung}, {2, aufzeichnung.rotation}};
+    for (const Fall& f : faelle) {
+        meldungen.clear();
+        EXPECT_TRUE(f.aufzeichnen(script, kamera, TVektor(2, 2, 2))) << f.art;
+        ASSERT_NE(kamera->ereignisse, nullptr);
+        const TEreignisKette& k = kette(f.art, kamera);
+        ASSERT_EQ(k.anzahl, 1) << f.art;
+        EXPECT_EQ(k.erstes, k.letztes);
+        EXPECT_EQ(k.erstes->start, 0);
+        EXPECT_EQ(k.erstes->ende, 0);
+        EXPECT_TRUE(meldungen.empty()) << f.art;
+        // Frame 0 is now covered for that kind.
+        EXPECT_FALSE(f.aufzeichnen(script, kamera, TVektor(2, 2, 2))) << f.art;
+        ASSERT_EQ(meldungen.size(), 1u) << f.art;
+        EXPECT_EQ(meldungen[0], "Dieses Frame ist bereits von einer anderen Translation besetzt!");
+        EXPECT_EQ(k.anzahl, 1) << f.art;
+    }
+    EXPECT_EQ(szene()->aktuellesBild, 0);
+    EXPECT_TRUE(script->Geaendert);
+
+    // A later key of the kind starts at that event's end; the script is saved and read back.
+    szene()->SetFrame(5);
+    ASSERT_TRUE(aufzeichnung.translation(script, kamera, TVektor(1, 0, 0)));
+    EXPECT_EQ(kette(0, kamera).letztes->start, 0);
+    const std::string pfad = tempPath("null.scr").string();
+    onDialog("#32513", [pfad](HWND d) {
+        SetDlgItemText(d, ID_FNAME, pfad.c_str());
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    befehl(198);
+    ASSERT_FALSE(script->Geaendert);
+    befehl(213);
+    ASSERT_EQ(kamera->ereignisse, nullptr);
     meldungen.clear();
-    EXPECT_FALSE(aufzeichnung.translation(script, &szene()->kamera, TVektor(1, 0, 0)));
-    ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0], "Im Frame 0 kann nicht aufgezeichnet werden!");
-    EXPECT_EQ(szene()->kamera.ereignisse, nullptr);
+    onDialog("#32512", [pfad](HWND d) {
+        SetDlgItemText(d, ID_FNAME, pfad.c_str());
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    befehl(197);
+    EXPECT_TRUE(meldungen.empty());
+    ASSERT_NE(kamera->ereignisse, nullptr);
+    EXPECT_EQ(kette(0, kamera).anzahl, 2);
+    EXPECT_EQ(kette(1, kamera).anzahl, 1);
+    EXPECT_EQ(kette(2, kamera).erstes->ende, 0);
 }
 
 TEST_F(ScriptTest, RowsExpandOnlyWithTwoKindsAndCollapseWhenOneIsLeft) {
@@ -498,6 +585,101 @@ TEST_F(ScriptTest, ScriptRoundTripWithSpeedSplinesAndBackup) {
     EXPECT_EQ(box->ereignisse, nullptr);
 }
 
+TEST_F(ScriptTest, SaveAsWritesUnderTheChosenNameAsItIsAndKeepsTheOldFileAsBak) {
+    beantworteMeldungen(IDOK);
+    neueTranslation(0, 10, 100);
+    auto titel = [this] {
+        char text[512] = "";
+        GetWindowText(script->HWindow, text, sizeof text);
+        return std::string(text);
+    };
+    auto inhalt = [](const std::string& pfad) {
+        std::ifstream f(pfad, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    // Answers the next save-as dialog with pfad ("": Cancel) and keeps the text it opened with.
+    std::vector<std::string> vorgaben;
+    auto speichernUnter = [&](const std::string& pfad) {
+        onDialog("#32513", [&vorgaben, pfad](HWND d) {
+            char text[512] = "";
+            GetDlgItemText(d, ID_FNAME, text, sizeof text);
+            vorgaben.push_back(text);
+            if (pfad.empty()) {
+                SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            SetDlgItemText(d, ID_FNAME, pfad.c_str());
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        befehl(203);
+    };
+    // Without a file name the dialog starts on the filter.
+    const std::string bahn = tempPath("bahn.scr").string();
+    speichernUnter(bahn);
+    ASSERT_EQ(vorgaben.size(), 1u);
+    EXPECT_EQ(vorgaben[0], "*.scr");
+    EXPECT_STREQ(script->Dateiname, bahn.c_str());
+    EXPECT_EQ(inhalt(bahn).substr(0, 8), "SCR 1.00");
+    EXPECT_FALSE(script->Geaendert);
+    EXPECT_EQ(titel(), "ScriptFenster / " + bahn);
+    // With one it starts on that name; Cancel keeps name and state.
+    script->Geaendert = 1;
+    speichernUnter("");
+    ASSERT_EQ(vorgaben.size(), 2u);
+    EXPECT_NE(vorgaben[1].find("bahn"), std::string::npos) << vorgaben[1];
+    EXPECT_STREQ(script->Dateiname, bahn.c_str());
+    EXPECT_TRUE(script->Geaendert);
+    // Saving over an existing file keeps it as ".bak".
+    const std::string zwei = tempPath("zwei.scr").string();
+    speichernUnter(zwei);
+    const std::string erst = inhalt(zwei);
+    kette(0).erstes->Werte().a = 250;
+    speichernUnter(zwei);
+    EXPECT_EQ(inhalt(tempPath("zwei.bak").string()), erst);
+    EXPECT_NE(inhalt(zwei), erst);
+    EXPECT_STREQ(script->Dateiname, zwei.c_str());
+    EXPECT_EQ(titel(), "ScriptFenster / " + zwei);
+}
+
+TEST_F(ScriptTest, AFailedScriptSaveReportsAndTheScriptStaysModified) {
+    beantworteMeldungen(IDOK);
+    neueTranslation(0, 10, 100);
+    const std::string pfad = tempPath("bahn.scr").string();
+    onDialog("#32513", [pfad](HWND d) {
+        SetDlgItemText(d, ID_FNAME, pfad.c_str());
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    befehl(198);
+    ASSERT_FALSE(script->Geaendert);
+    std::ifstream f(pfad, std::ios::binary);
+    const std::string alt(std::istreambuf_iterator<char>(f), {});
+    struct Fall {
+        int befehl; // 198 save, 203 save as
+        rlim_t grenze;
+    };
+    for (const Fall& fall : {Fall{198, 0}, Fall{198, 12}, Fall{203, 0}, Fall{203, 30}}) {
+        kette(0).erstes->Werte().a += 1;
+        script->Geaendert = 1;
+        meldungen.clear();
+        if (fall.befehl == 203)
+            onDialog("#32513", [pfad](HWND d) {
+                SetDlgItemText(d, ID_FNAME, pfad.c_str());
+                SendMessage(d, WM_COMMAND, IDOK, 0);
+            });
+        {
+            platform::testing::FileSizeLimit voll(fall.grenze);
+            befehl(fall.befehl);
+        }
+        EXPECT_EQ(meldungen,
+                  std::vector<std::string>{"Fehler beim Schreiben (evtl. voller Datenträger)!"})
+            << fall.befehl << " " << fall.grenze;
+        EXPECT_TRUE(script->Geaendert) << fall.befehl;
+        EXPECT_STREQ(script->Dateiname, pfad.c_str());
+        std::ifstream g(pfad, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(g), {}), alt) << fall.befehl;
+    }
+}
+
 TEST_F(ScriptTest, FrameCountShrinkRemovesEventsBeyond) {
     beantworteMeldungen(IDOK);
     szene()->bildAnzahl = 30;
@@ -530,18 +712,56 @@ TEST_F(ScriptTest, ClosingUndoesTheScriptButKeepsTheSceneFlag) {
     EXPECT_EQ(rahmen->Geaendert, 1);
 }
 
-TEST_F(ScriptTest, PreviewWritesTheFramesAndKeepsTheCamera) {
+// Frames, width and height of an AVI file as ffprobe counts them ("164,124,7").
+std::string AviAngaben(const std::string& avi) {
+    const std::string befehlszeile =
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=nb_read_frames,width,height -of csv=p=0 '" +
+        avi + "'";
+    FILE* p = popen(befehlszeile.c_str(), "r");
+    if (!p) return "";
+    char zeile[128] = "";
+    if (!fgets(zeile, sizeof zeile, p)) zeile[0] = '\0';
+    pclose(p);
+    return zeile;
+}
+
+TEST_F(ScriptTest, PreviewWritesTheFramesAndTheCameraKeepsTheRoundedSize) {
     beantworteMeldungen(IDOK);
     neueTranslation(0, 10, 100);
-    szene()->kamera.SetAufloesung(161, 121);
+    struct Fall {
+        int16_t breite, hoehe;
+        const char *erstes, *letztes;
+        int16_t b, h;
+        const char* avi;
+    };
+    const Fall faelle[] = {{161, 121, "2", "8", 164, 124, "164,124,7\n"},
+                           {160, 120, "5", "5", 160, 120, "160,120,1\n"},
+                           {98, 75, "0", "14", 100, 76, "100,76,15\n"}};
     char alt[512];
     ASSERT_NE(getcwd(alt, sizeof alt), nullptr);
     ASSERT_EQ(chdir(tempDir().c_str()), 0);
-    onDialog("SCRIPTPREVIEW", [](HWND d) {
-        SetDlgItemText(d, 102, "2");
-        SetDlgItemText(d, 112, "8");
-        SendMessage(d, WM_COMMAND, IDOK, 0);
-    });
+    for (const Fall& f : faelle) {
+        szene()->kamera.SetAufloesung(f.breite, f.hoehe);
+        onDialog("SCRIPTPREVIEW", [&f](HWND d) {
+            SetDlgItemText(d, 102, f.erstes);
+            SetDlgItemText(d, 112, f.letztes);
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        meldungen.clear();
+        befehl(288);
+        int16_t b = 0, h = 0;
+        szene()->kamera.GetAufloesung(b, h);
+        EXPECT_EQ(b, f.b) << f.breite;
+        EXPECT_EQ(h, f.h) << f.breite;
+        EXPECT_EQ(szene()->aktuellesBild, 1);
+        EXPECT_TRUE(meldungen.empty());
+        EXPECT_EQ(AviAngaben((tempDir() / "preview.avi").string()), f.avi);
+    }
+    // Cancel leaves the camera, the frame and the file.
+    const auto vorher = std::filesystem::last_write_time(tempDir() / "preview.avi");
+    szene()->kamera.SetAufloesung(161, 121);
+    onDialog("SCRIPTPREVIEW", [](HWND d) { SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
     befehl(288);
     ASSERT_EQ(chdir(alt), 0);
     int16_t b = 0, h = 0;
@@ -549,18 +769,37 @@ TEST_F(ScriptTest, PreviewWritesTheFramesAndKeepsTheCamera) {
     EXPECT_EQ(b, 161);
     EXPECT_EQ(h, 121);
     EXPECT_EQ(szene()->aktuellesBild, 1);
-    const std::string avi = (tempDir() / "preview.avi").string();
-    ASSERT_TRUE(std::filesystem::exists(avi));
-    const std::string befehlszeile =
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-        "stream=nb_read_frames,width,height -of csv=p=0 '" +
-        avi + "'";
-    FILE* p = popen(befehlszeile.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char zeile[128] = "";
-    ASSERT_NE(fgets(zeile, sizeof zeile, p), nullptr);
-    pclose(p);
-    EXPECT_EQ(std::string(zeile), "164,124,7\n");
+    EXPECT_EQ(std::filesystem::last_write_time(tempDir() / "preview.avi"), vorher);
+}
+
+TEST_F(ScriptTest, APreviewWhoseFramesCannotBeWrittenReportsItOnceAndStops) {
+    beantworteMeldungen(IDOK);
+    neueTranslation(0, 10, 100);
+    // One frame of this size passes the file's write buffer several times over.
+    szene()->kamera.SetAufloesung(1600, 1200);
+    szene()->SetFrame(3);
+    char alt[512];
+    ASSERT_NE(getcwd(alt, sizeof alt), nullptr);
+    ASSERT_EQ(chdir(tempDir().c_str()), 0);
+    onDialog("SCRIPTPREVIEW", [](HWND d) {
+        SetDlgItemText(d, 102, "0");
+        SetDlgItemText(d, 112, "14");
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    {
+        // A full disk: the file takes its header, not the frames.
+        platform::testing::FileSizeLimit voll(8192);
+        befehl(288);
+    }
+    ASSERT_EQ(chdir(alt), 0);
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_EQ(meldungen[0], "Fehler beim Schreiben der AVI-Datei!");
+    EXPECT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(szene()->aktuellesBild, 3);
+    int16_t b = 0, h = 0;
+    szene()->kamera.GetAufloesung(b, h);
+    EXPECT_EQ(b, 1600);
+    EXPECT_EQ(h, 1200);
 }
 
 } // namespace
@@ -593,14 +832,15 @@ TEST_F(ScriptTest, Bildschirmfotos) {
     gewaehlt = box;
     szene()->SetFrame(5);
     MoveWindow(script->HWindow, 0, 0, 820, 300, TRUE);
+    POINT ordner0 = zellenMitte(-1, script->ErsteZeile(script->ZeileVon(box)));
+    platform::testing::click(script->HWindow, ordner0.x, ordner0.y); // expand the row
+    // The click cleared the selection; the second translation is selected for the edit below.
     script->GewaehlteZeile = script->ZeileVon(box);
     script->GewaehltesEreignis = kette(0).erstes->Naechstes();
-    POINT ordner0 = zellenMitte(-1, script->ErsteZeile(script->GewaehlteZeile));
-    platform::testing::click(script->HWindow, ordner0.x, ordner0.y); // expand the row
     InvalidateRect(script->HWindow, nullptr, TRUE);
     foto("script_fenster.png");
     onDialog("ANIMATIONSSPLINE", [&](HWND d) {
-        HWND fenster = GetWindow(GetDlgItem(d, 111), GW_CHILD);
+        HWND fenster = SplineFenster(d);
         auto* w = dynamic_cast<TSplineBasisWindow*>(HandleZuFenster(fenster));
         w->AktuellerPunkt = w->Spline->LetzterPunkt();
         SendMessage(d, WM_COMMAND, 257, 0);
@@ -650,7 +890,7 @@ TEST_F(ScriptTest, EndeZuEndeSzeneUndScript) {
     ASSERT_NE(script, nullptr);
     // A move of 60 along x over frames 0..14, slow at first, and a quarter turn about y.
     onDialog("ANIMATIONSSPLINE", [](HWND d) {
-        HWND fenster = GetWindow(GetDlgItem(d, 111), GW_CHILD);
+        HWND fenster = SplineFenster(d);
         auto* w = dynamic_cast<TSplineBasisWindow*>(HandleZuFenster(fenster));
         w->AktuellerPunkt = w->Spline->LetzterPunkt();
         SendMessage(d, WM_COMMAND, 257, 0);

@@ -391,8 +391,8 @@ void TSplineBasisWindow::Vorlage(int16_t n, int16_t art) {
 int16_t TSplineWindow::TrefferTest(const TVektor2D& m, TKurvenPunkt2D* p, int art) {
     const TVektor2D ziel =
         art == 1 ? p->position : p->GetBezierpunkt(static_cast<int16_t>(art - 1));
-    // Three pixels either way, whatever the zoom.
-    const double toleranz = 3.0 / static_cast<double>(zoom);
+    // Three world units per unit of zoom either way.
+    const double toleranz = 3.0 * static_cast<double>(zoom);
     return std::fabs(ziel.a - m.a) <= toleranz && std::fabs(ziel.b - m.b) <= toleranz;
 }
 
@@ -512,18 +512,12 @@ void TSplineWindow::ZieheGriff(TKurvenPunkt2D* p, int griff, const TVektor2D& m,
     const bool gegenueber = griff == 1 ? (p->Naechster() || Spline->geschlossen)
                                        : (p->Voriger() || Spline->geschlossen);
     if (gegenueber && links) {
+        // The other handle's end turns about the point; one of length 0 stays where it is
+        // and so keeps its direction until it has a length.
         if (s != p->griffWinkel) {
             const TVektor2D o = p->GetBezierpunkt(andere);
-            const double laenge = p->GetBezierlaenge(andere);
             const TVektor2D d = DrehePunkt2D(o.a, o.b, pos.a, pos.b, s - p->griffWinkel);
-            if (laenge > 0.0) {
-                p->SetBezierpunkt(andere, d.a, d.b);
-            } else {
-                // A handle of length 0 keeps its direction: only turn that.
-                const TVektor2D r = andere == 1 ? p->richtung1 : p->richtung2;
-                const TVektor2D rd = DrehePunkt2D(r.a, r.b, 0.0, 0.0, s - p->griffWinkel);
-                (andere == 1 ? p->richtung1 : p->richtung2) = rd;
-            }
+            p->SetBezierpunkt(andere, d.a, d.b);
         }
         const double l0 = Minus(e0, pos).Laenge(), l1 = Minus(e1, pos).Laenge();
         const double neu = l0 > 1e-5 ? p->GetBezierlaenge(andere) + l1 - l0 : l1;
@@ -683,14 +677,18 @@ void TAnimationssplineDialog::SetupWindow() {
     auto* bar = new TAnimationssplineSpeedBar(this, "Tools", 1);
     SetZiel(bar);
     if (app && app->MakeWindow(bar)) ShowWindow(bar->HWindow, SW_SHOWNORMAL);
-    Fenster = new TAnimationssplineWindow(Rahmen, Spline);
+    // A group frame shows only its bevel, and what lies inside it stays unseen: the window
+    // goes into the dialog itself, over the frame's inside.
+    Fenster = new TAnimationssplineWindow(this, Spline);
     Fenster->SetSpeedBar(bar);
     if (app && app->MakeWindow(Fenster)) ShowWindow(Fenster->HWindow, SW_SHOW);
     RECT r;
     GetWindowRect(Rahmen->HWindow, &r);
+    POINT links{r.left, r.top};
+    ScreenToClient(HWindow, &links);
     if (Fenster->HWindow)
-        SetWindowPos(Fenster->HWindow, 0, 2, 2, r.right - r.left - 4, r.bottom - r.top - 4,
-                     SWP_SHOWWINDOW);
+        SetWindowPos(Fenster->HWindow, 0, links.x + 2, links.y + 2, r.right - r.left - 4,
+                     r.bottom - r.top - 4, SWP_SHOWWINDOW);
 }
 
 void TAnimationssplineDialog::WMCommand(RTMessage msg) {

@@ -1,18 +1,21 @@
 // The speed-spline editor: its dialog, point and handle operations, hit tolerance and zoom;
 // and the small parameter dialogs.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "editors/parameter_dialoge.h"
 #include "editors/spline_window.h"
 #include "model/ereignis.h"
+#include "platform/kernel/resource.h"
 #include "shell/ansicht_window.h"
 #include "views/views_test_fixture.h"
 
 namespace {
 
 using platform::testing::onDialog;
+using platform::testing::pixel;
 using platform::testing::pump;
 
 class SplineTest : public views_test::ViewsTest {
@@ -21,9 +24,8 @@ protected:
     void imDialog(const std::function<void(TAnimationssplineWindow*, HWND)>& schritt) {
         bool gelaufen = false;
         onDialog("ANIMATIONSSPLINE", [&](HWND d) {
-            HWND rahmenBox = GetDlgItem(d, 111);
-            HWND kind = GetWindow(rahmenBox, GW_CHILD);
-            auto* w = dynamic_cast<TAnimationssplineWindow*>(HandleZuFenster(kind));
+            auto* dialog = dynamic_cast<TAnimationssplineDialog*>(HandleZuFenster(d));
+            TAnimationssplineWindow* w = dialog ? dialog->Fenster : nullptr;
             EXPECT_NE(w, nullptr);
             if (w) {
                 pump();
@@ -51,6 +53,26 @@ TEST_F(SplineTest, ZoomFitsThePercentScale) {
     EXPECT_NEAR(TAnimationssplineWindow::PassendeZoom(100, 400, 32, 16), 400.0 / 132.0, 1e-6);
 }
 
+TEST_F(SplineTest, TheWindowFillsTheInsideOfItsFrameAsAWindowOfTheDialog) {
+    imDialog([&](TAnimationssplineWindow* w, HWND d) {
+        // A group frame shows only its bevel: a window inside it would not be seen.
+        EXPECT_EQ(GetParent(w->HWindow), d);
+        RECT f, r;
+        GetWindowRect(GetDlgItem(d, 111), &f);
+        GetWindowRect(w->HWindow, &r);
+        EXPECT_EQ(r.left, f.left + 2);
+        EXPECT_EQ(r.top, f.top + 2);
+        EXPECT_EQ(r.right, f.right - 2);
+        EXPECT_EQ(r.bottom, f.bottom - 2);
+        EXPECT_TRUE(IsWindowVisible(w->HWindow));
+        // What it draws: white, the line from (0, 0) to (100, 100), the red axes.
+        const POINT m = schirm(w, 50, 50), o = schirm(w, 0, 0);
+        EXPECT_EQ(pixel(w->HWindow, 3, 3), RGB(255, 255, 255));
+        EXPECT_EQ(pixel(w->HWindow, m.x, m.y), RGB(0, 0, 0));
+        EXPECT_EQ(pixel(w->HWindow, o.x + 10, o.y), RGB(255, 0, 0));
+    });
+}
+
 TEST_F(SplineTest, SelectInsertDeleteAndDefault) {
     imDialog([&](TAnimationssplineWindow* w, HWND d) {
         EXPECT_EQ(w->AktuellerPunkt, nullptr);
@@ -60,10 +82,7 @@ TEST_F(SplineTest, SelectInsertDeleteAndDefault) {
         POINT m = schirm(w, 50, 50);
         EXPECT_NEAR(m.x, c.right / 2, 1);
         EXPECT_NEAR(m.y, c.bottom / 2, 1);
-        // Hit tolerance is three pixels whatever the zoom.
         POINT e = schirm(w, 100, 100);
-        platform::testing::click(w->HWindow, e.x + 6, e.y);
-        EXPECT_EQ(w->AktuellerPunkt, nullptr);
         platform::testing::click(w->HWindow, e.x + 2, e.y - 2);
         ASSERT_EQ(w->AktuellerPunkt, spline.LetzterPunkt());
         // 257 on the last point inserts before it, at the midpoint.
@@ -95,6 +114,85 @@ TEST_F(SplineTest, SelectInsertDeleteAndDefault) {
         pump();
         EXPECT_EQ(w->AktuellerPunkt, nullptr);
         EXPECT_TRUE(spline.IstStandard());
+    });
+}
+
+TEST_F(SplineTest, HitToleranceIsThreeTimesTheZoomInWorldUnits) {
+    imDialog([&](TAnimationssplineWindow* w, HWND) {
+        const double z = w->zoom;
+        ASSERT_GT(z, 1.2); // the dialog's window enlarges the percent scale
+        const double t = 3.0 * z;
+        TKurvenPunkt2D* p = spline.LetzterPunkt(); // at (100, 100)
+        p->SetBezierpunkt(1, 90, 100);
+        p->SetBezierpunkt(2, 100, 90);
+        struct Fall {
+            int art;
+            TVektor2D ziel; // the target of that kind
+            double dx, dy;  // offsets in units of the tolerance
+            bool trifft;
+        };
+        const Fall faelle[] = {
+            {1, {100.0, 100.0}, 0.99, 0, true},     {1, {100.0, 100.0}, 0, -0.99, true},
+            {1, {100.0, 100.0}, -0.99, 0.99, true}, {1, {100.0, 100.0}, 1.01, 0, false},
+            {1, {100.0, 100.0}, 0, -1.01, false},   {1, {100.0, 100.0}, 0.5, 1.01, false},
+            {2, {90.0, 100.0}, 0.99, -0.99, true},  {2, {90.0, 100.0}, -1.01, 0, false},
+            {3, {100.0, 90.0}, -0.99, 0.99, true},  {3, {100.0, 90.0}, 0, 1.01, false},
+        };
+        for (const Fall& f : faelle) {
+            const TVektor2D m(f.ziel.a + f.dx * t, f.ziel.b + f.dy * t);
+            EXPECT_EQ(w->TrefferTest(m, p, f.art) != 0, f.trifft)
+                << f.art << " " << f.dx << " " << f.dy;
+        }
+        // A click picks the point from the same distance: beyond three pixels at this zoom.
+        p->SetBezierpunkt(1, 100, 100);
+        p->SetBezierpunkt(2, 100, 100);
+        const POINT e = schirm(w, 100, 100);
+        const int innen = static_cast<int>(std::floor(t * z)) - 1;
+        ASSERT_GT(innen, 3);
+        platform::testing::click(w->HWindow, e.x - innen, e.y);
+        EXPECT_EQ(w->AktuellerPunkt, p);
+        w->AktuellerPunkt = nullptr;
+        platform::testing::click(w->HWindow, e.x - innen - 3, e.y);
+        EXPECT_EQ(w->AktuellerPunkt, nullptr);
+    });
+}
+
+TEST_F(SplineTest, AZeroLengthHandleKeepsItsDirectionOnTheFirstMoveAndTurnsFromTheNext) {
+    imDialog([&](TAnimationssplineWindow* w, HWND d) {
+        w->AktuellerPunkt = spline.LetzterPunkt();
+        befehl(w, d, 257); // a fresh point at (50, 50), handles of length 0
+        TKurvenPunkt2D* p = spline.erster->Naechster();
+        ASSERT_EQ(p->position.a, 50.0);
+        ASSERT_EQ(p->GetBezierlaenge(1), 0.0);
+        ASSERT_EQ(p->GetBezierlaenge(2), 0.0);
+        const TVektor2D richtung = p->richtung2;
+        w->AktuellerPunkt = p;
+        const POINT s = schirm(w, 50, 50);
+        // A press on the current point pulls out its handle before.
+        platform::testing::press(w->HWindow, s.x, s.y);
+        ASSERT_EQ(w->GriffZiehen, 1);
+        const POINT m1 = schirm(w, 30, 70);
+        platform::testing::moveMouse(w->HWindow, m1.x, m1.y, MK_LBUTTON);
+        const TVektor2D e1 = p->GetBezierpunkt(1);
+        EXPECT_NEAR(e1.a, 30.0, 1.0);
+        EXPECT_NEAR(e1.b, 70.0, 1.0);
+        // The handle after got the length of the handle before, in its old direction.
+        EXPECT_NEAR(p->GetBezierlaenge(2), p->GetBezierlaenge(1), 1e-9);
+        EXPECT_EQ(p->richtung2.a * richtung.b - p->richtung2.b * richtung.a, 0.0);
+        EXPECT_GT(p->richtung2.a * richtung.a + p->richtung2.b * richtung.b, 0.0);
+        EXPECT_NEAR(p->griffWinkel, 3.141592653589793, 1e-12);
+        // From the next move on it is turned along, pointing away from the handle before.
+        const POINT m2 = schirm(w, 20, 60);
+        platform::testing::moveMouse(w->HWindow, m2.x, m2.y, MK_LBUTTON);
+        platform::testing::release(w->HWindow, m2.x, m2.y);
+        const TVektor2D v1 = p->GetBezierpunkt(1), v2 = p->GetBezierpunkt(2);
+        const double h1a = v1.a - 50, h1b = v1.b - 50, h2a = v2.a - 50, h2b = v2.b - 50;
+        const double l1 = std::hypot(h1a, h1b), l2 = std::hypot(h2a, h2b);
+        ASSERT_GT(l1, 1.0);
+        ASSERT_GT(l2, 1.0);
+        EXPECT_NEAR((h1a * h2b - h1b * h2a) / (l1 * l2), 0.0, 1e-9);
+        EXPECT_NEAR((h1a * h2a + h1b * h2b) / (l1 * l2), -1.0, 1e-9);
+        EXPECT_NEAR(l2, l1, 1e-6); // lengthened by as much as the handle before
     });
 }
 
@@ -235,6 +333,26 @@ TEST_F(ParameterTest, StepCountAndCircleValueRanges) {
         EXPECT_EQ(n.empty(), f.notiz == nullptr) << f.text;
         EXPECT_EQ(wert, f.notiz ? -1 : f.wert);
     }
+}
+
+TEST_F(ParameterTest, TheOlderRotationTemplateHoldsItsFramesAnglesAndPivot) {
+    ASSERT_NE(rc::FindDialogTemplate(rc::GetProgramInstance(), "AP_ROTATION_ALT"), nullptr);
+    std::vector<std::string> texte;
+    std::vector<int> fehlend;
+    onDialog("AP_ROTATION_ALT", [&](HWND d) {
+        for (int id : {101, 102, 103, 111, 112, 113, 121, 122, 123, 1, 2})
+            if (!GetDlgItem(d, id)) fehlend.push_back(id);
+        for (HWND k = GetWindow(d, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT)) {
+            char text[64] = "";
+            GetWindowText(k, text, sizeof text);
+            texte.push_back(text);
+        }
+        SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(app->ExecDialog(new TDialog(rahmen, "AP_ROTATION_ALT")), IDCANCEL);
+    EXPECT_TRUE(fehlend.empty());
+    for (const char* gruppe : {"Startbild", "Endbild"})
+        EXPECT_NE(std::find(texte.begin(), texte.end(), gruppe), texte.end()) << gruppe;
 }
 
 TEST_F(ParameterTest, ScriptSceneShowsNoEntry) {

@@ -139,7 +139,9 @@ const char* PruefeEreignisliste(TEreignisliste& liste) {
     for (TEreignisKette* k : liste.Ketten) {
         const TAnimationsereignis* vorher = nullptr;
         for (const TAnimationsereignis* e = k->erstes; e; e = e->Naechstes()) {
-            if (e->start < 0 || e->ende <= e->start)
+            // A key recorded at frame 0 is the one event without length.
+            const bool nullEreignis = e->start == 0 && e->ende == 0;
+            if (e->start < 0 || (e->ende <= e->start && !nullEreignis))
                 return "Ein Ereignis endet nicht nach seinem Beginn.";
             if (vorher && e->start < vorher->ende) return "Ereignisse überlappen sich.";
             const TVektor& w = e->Werte();

@@ -894,6 +894,7 @@ void TSCRWindow::CmPreview(RTMessage) {
         }
         ReleaseDC(HWindow, dc);
     }
+    bool schreibfehler = false;
     if (mem) {
         for (int i = erstes; i <= letztes; ++i) {
             Szene->SetFrame(static_cast<int16_t>(i));
@@ -915,10 +916,14 @@ void TSCRWindow::CmPreview(RTMessage) {
             }
             if (!avi->SchreibeBildAusDC(mem, i - erstes)) {
                 Meldung(this, kTxtFehler, kTxtAviFehler, MELDUNG_STOP);
+                schreibfehler = true;
                 break;
             }
         }
         DeleteDC(mem);
+        // The film replaces the old one only when it was finished whole.
+        if (!schreibfehler && !avi->Schliessen())
+            Meldung(this, kTxtFehler, kTxtAviFehler, MELDUNG_STOP);
     }
     delete avi;
     delete fenster;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -772,34 +773,59 @@ TEST_F(ScriptTest, PreviewWritesTheFramesAndTheCameraKeepsTheRoundedSize) {
     EXPECT_EQ(std::filesystem::last_write_time(tempDir() / "preview.avi"), vorher);
 }
 
-TEST_F(ScriptTest, APreviewWhoseFramesCannotBeWrittenReportsItOnceAndStops) {
-    beantworteMeldungen(IDOK);
+TEST_F(ScriptTest, APreviewWhoseFilmCannotBeWrittenReportsItOnceAndKeepsTheOldOne) {
     neueTranslation(0, 10, 100);
-    // One frame of this size passes the file's write buffer several times over.
-    szene()->kamera.SetAufloesung(1600, 1200);
-    szene()->SetFrame(3);
-    char alt[512];
-    ASSERT_NE(getcwd(alt, sizeof alt), nullptr);
-    ASSERT_EQ(chdir(tempDir().c_str()), 0);
-    onDialog("SCRIPTPREVIEW", [](HWND d) {
-        SetDlgItemText(d, 102, "0");
-        SetDlgItemText(d, 112, "14");
-        SendMessage(d, WM_COMMAND, IDOK, 0);
-    });
-    {
-        // A full disk: the file takes its header, not the frames.
-        platform::testing::FileSizeLimit voll(8192);
-        befehl(288);
+    const std::string film = (tempDir() / "preview.avi").string();
+    // The preview writes into the working folder; it is given back however the test ends.
+    struct Ordner {
+        std::filesystem::path alt = std::filesystem::current_path();
+        ~Ordner() { std::filesystem::current_path(alt); }
+    } ordner;
+    std::filesystem::current_path(tempDir());
+    auto vorschau = [&](int16_t breite, int16_t hoehe, long grenze) {
+        meldungen.clear();
+        beantworteMeldungen(IDOK);
+        szene()->kamera.SetAufloesung(breite, hoehe);
+        szene()->SetFrame(3);
+        onDialog("SCRIPTPREVIEW", [](HWND d) {
+            SetDlgItemText(d, 102, "0");
+            SetDlgItemText(d, 112, "14");
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        if (grenze > 0) {
+            platform::testing::FileSizeLimit voll(grenze);
+            befehl(288);
+        } else {
+            befehl(288);
+        }
+    };
+    auto inhalt = [&] {
+        std::ifstream gelesen(film, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(gelesen)), {});
+    };
+    // The size of a whole small film, written once without a limit.
+    vorschau(64, 48, 0);
+    ASSERT_TRUE(meldungen.empty());
+    const long ganz = static_cast<long>(inhalt().size());
+    ASSERT_GT(ganz, 16);
+    // Large frames fail while they are written; a small film only when it is finished.
+    const struct {
+        int16_t breite, hoehe;
+        long grenze;
+    } faelle[] = {{1600, 1200, 8192}, {64, 48, ganz - 16}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.breite);
+        {
+            std::ofstream alt(film, std::ios::binary | std::ios::trunc);
+            alt << "alter Film";
+        }
+        vorschau(fall.breite, fall.hoehe, fall.grenze);
+        ASSERT_FALSE(meldungen.empty());
+        EXPECT_EQ(meldungen[0], "Fehler beim Schreiben der AVI-Datei!");
+        EXPECT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(szene()->aktuellesBild, 3);
+        EXPECT_EQ(inhalt(), "alter Film");
     }
-    ASSERT_EQ(chdir(alt), 0);
-    ASSERT_FALSE(meldungen.empty());
-    EXPECT_EQ(meldungen[0], "Fehler beim Schreiben der AVI-Datei!");
-    EXPECT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(szene()->aktuellesBild, 3);
-    int16_t b = 0, h = 0;
-    szene()->kamera.GetAufloesung(b, h);
-    EXPECT_EQ(b, 1600);
-    EXPECT_EQ(h, 1200);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr double kEps = 1e-5;
+// Points and triangles a mesh of a body file can hold.
+constexpr int32_t kMaxNetzGroesse = 32767;
 
 TVektor Ecke(const TNetzDreieck& d, int i) {
     return i == 0 ? d.eckeA->position : i == 1 ? d.eckeB->position : d.eckeC->position;
@@ -473,7 +475,14 @@ TNetzKoerper* BoolscheOperation(TWindowsObject* owner, TNetzKoerper* quelleA, TN
     const int16_t klasse1 = typ == kBoolSchnittmenge ? 2 : 1;
     const int16_t klasse2 = typ == kBoolAddition ? 1 : 2;
     auto* C = new TNetzKoerper();
-    std::map<const TNetz*, TNetz*> zuordnung;
+    // Per source mesh the mesh of C it fills now, with its counts: a mesh that could not take
+    // another triangle within the body file's limits is followed by a new one.
+    struct TZiel {
+        TNetz* netz = nullptr;
+        int32_t punkte = 0;
+        int32_t dreiecke = 0;
+    };
+    std::map<const TNetz*, TZiel> zuordnung;
     const TVektor versatz(200.0 * keep, 0, 0);
     for (int liste = 0; liste < 2; ++liste) {
         TSchnittTeil* t = liste == 0 ? l1 : l2;
@@ -481,19 +490,23 @@ TNetzKoerper* BoolscheOperation(TWindowsObject* owner, TNetzKoerper* quelleA, TN
         while (t) {
             TSchnittTeil* naechster = t->Naechster();
             if (t->klasse == klasse && IstKeinSplitter(*t->dreieck, splitter)) {
-                TNetz*& ziel = zuordnung[t->netz];
-                if (!ziel) {
-                    ziel = new TNetz();
-                    *ziel->material = *t->netz->material;
-                    C->AddNetz(ziel);
+                TZiel& z = zuordnung[t->netz];
+                if (!z.netz || z.punkte + 3 > kMaxNetzGroesse || z.dreiecke + 1 > kMaxNetzGroesse) {
+                    z = TZiel{new TNetz(), 0, 0};
+                    *z.netz->material = *t->netz->material;
+                    C->AddNetz(z.netz);
                 }
+                TNetz* ziel = z.netz;
+                const TNetzPunkt* vorher = ziel->punkte;
                 TVektor c1 = t->dreieck->eckeA->position + versatz;
                 TVektor c2 = t->dreieck->eckeB->position + versatz;
                 TVektor c3 = t->dreieck->eckeC->position + versatz;
-                if (liste == 1 && typ == kBoolSubtraktion)
-                    ziel->AddDreieck(c3, c2, c1, 1);
-                else
-                    ziel->AddDreieck(c1, c2, c3, 1);
+                bool dazu = liste == 1 && typ == kBoolSubtraktion ? ziel->AddDreieck(c3, c2, c1, 1)
+                                                                  : ziel->AddDreieck(c1, c2, c3, 1);
+                // New points go to the front of the list.
+                for (const TNetzPunkt* p = ziel->punkte; p != vorher; p = p->Naechster())
+                    ++z.punkte;
+                if (dazu) ++z.dreiecke;
             }
             delete t;
             t = naechster;

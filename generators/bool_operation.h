@@ -35,7 +35,8 @@ public:
 
 // The new body C (owned by the caller, not in a scene; possibly without meshes). owner: the
 // parent of the progress window (null: none is shown). typ: kBoolAddition, kBoolSubtraktion
-// or kBoolSchnittmenge. keep 1 places C 200 units further along x.
+// or kBoolSchnittmenge. keep 1 places C 200 units further along x. Each mesh of C holds at
+// most 32,767 points and 32,767 triangles; a source mesh's pieces fill as many as they need.
 TNetzKoerper* BoolscheOperation(TWindowsObject* owner, TNetzKoerper* a, TNetzKoerper* b,
                                 int16_t typ, int16_t keep);
 

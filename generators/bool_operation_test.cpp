@@ -127,6 +127,39 @@ TEST(BoolOperationTest, MaterialsFollowTheirMeshes) {
     EXPECT_EQ(c->netze->Naechstes()->material->brechungszahl, 2.5);
 }
 
+TEST(BoolOperationTest, LargeResultsAreSplitIntoMeshesTheBodyFileCanHold) {
+    // Two spheres of 2 * 170^2 triangles each that overlap a little: most of each survives.
+    const int32_t grenze = 32767;
+    std::unique_ptr<TNetzKoerper> a(new TKugelKoerper(50.0, 170)), b(new TKugelKoerper(50.0, 170));
+    b->Translate(0, 90, 0);
+    a->netze->material->brechungszahl = 1.5;
+    b->netze->material->brechungszahl = 2.5;
+    const double r = 50, d = 90;
+    const double kugel = 4.0 / 3.0 * 3.14159265358979323846 * r * r * r;
+    const double linse = 3.14159265358979323846 * (4 * r + d) * (2 * r - d) * (2 * r - d) / 12.0;
+    struct Fall {
+        int16_t typ;
+        double volumen;
+        int netzeA, netzeB; // meshes with the first and with the second material
+    };
+    for (const Fall& f : {Fall{kBoolAddition, 2 * kugel - linse, 2, 2},
+                          Fall{kBoolSubtraktion, kugel - linse, 2, 1}}) {
+        SCOPED_TRACE(f.typ);
+        std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), f.typ, 0));
+        int netzeA = 0, netzeB = 0;
+        for (TNetz* n = c->netze; n; n = n->Naechstes()) {
+            EXPECT_LE(n->AnzahlPunkte(), grenze);
+            EXPECT_LE(n->AnzahlDreiecke(), grenze);
+            EXPECT_GT(n->AnzahlDreiecke(), 0);
+            (n->material->brechungszahl == 1.5 ? netzeA : netzeB) += 1;
+        }
+        EXPECT_EQ(netzeA, f.netzeA);
+        EXPECT_EQ(netzeB, f.netzeB);
+        EXPECT_GT(ZaehleDreiecke(*c), grenze);
+        PruefeGeschlossen(*c, f.volumen, 0.01 * f.volumen);
+    }
+}
+
 TEST(BoolOperationTest, SortKeepsTheDealAndMergeOrderOfEqualKeys) {
     // Pieces with keys 1, 0, 1, 0, 1: equal keys come out as the deal and merge leave them.
     std::vector<std::unique_ptr<TNetzDreieck>> dreiecke;

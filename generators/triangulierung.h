@@ -89,6 +89,10 @@ void TeilePolygon(TEckenVerweis* liste, TEckenVerweis*& erste, TEckenVerweis*& z
 void Trianguliere(TEckenVerweis* liste, TNetz& netz, const TVektor& versatz, int16_t eckenfolge,
                   int16_t orientierung);
 
+// Adds the triangle with point reuse, turned (same orientation) when the mesh refuses the
+// first order as collinear at its first corner; 0 when it refuses every turn (a flat one).
+int16_t FuegeDreieckEin(TNetz& netz, const TVektor& a, const TVektor& b, const TVektor& c);
+
 // The polygon of the chain into the mesh; 0 for fewer than three points or a chain that
 // crosses itself (nothing added).
 int16_t ErzeugePolygon(TNetz& netz, TPunktKnoten* kette, const TVektor& referenz);

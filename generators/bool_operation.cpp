@@ -9,6 +9,7 @@
 
 #include "generators/dreieck_geometrie.h"
 #include "generators/fortschritt.h"
+#include "generators/triangulierung.h"
 #include "model/material.h"
 #include "model/netzkoerper.h"
 #include "platform/owl/owl.h"
@@ -106,6 +107,17 @@ int16_t SchneideTeil(TSchnittTeil* P, const TNetzDreieck& T) {
     if (!GrenzenUeberlappen(minP, maxP, minT, maxT)) return 0;
     TVektor n = Kreuzprodukt(D.normale, T.normale);
     if (TVektor::Laenge(n) < kEps) return 0;
+    // A T that only touches the piece's plane (an edge or a corner in it, not crossing) still
+    // cuts, since it bounds a face lying in that plane, but says nothing about the sides: the
+    // piece may lie on either side of T's plane and still outside the other body.
+    auto kreuzt = [](const TNetzDreieck& x, const TNetzDreieck& ebene) {
+        const TVektor& q = ebene.eckeA->position;
+        double d[3] = {Skalarprodukt(x.eckeA->position - q, ebene.normale),
+                       Skalarprodukt(x.eckeB->position - q, ebene.normale),
+                       Skalarprodukt(x.eckeC->position - q, ebene.normale)};
+        return std::min({d[0], d[1], d[2]}) < -kEps && std::max({d[0], d[1], d[2]}) > kEps;
+    };
+    const bool beruehrt = !kreuzt(T, D);
 
     bool hitA[3], hitB[3];
     TVektor XA[3], XB[3];
@@ -138,6 +150,7 @@ int16_t SchneideTeil(TSchnittTeil* P, const TNetzDreieck& T) {
     int16_t klasseSpitze = spitzeAussen ? 1 : 2;
     int16_t klasseBasis = spitzeAussen ? 2 : 1;
     int16_t klasseDritte = P->klasse ? klasseBasis : 0;
+    if (beruehrt) klasseSpitze = klasseBasis = klasseDritte = P->klasse;
 
     TVektor normale = D.normale;
     TNetzDreieck* t1 = NeuesDreieck(a0, QB, QA, normale);
@@ -242,6 +255,56 @@ private:
     std::vector<TNetzDreieck*> dreiecke_;
     std::vector<TBox> boxen_;
     TVektor hoch_{-1e300, -1e300, -1e300};
+    std::unique_ptr<TDreieckRaster> raster_;
+    mutable std::vector<int> kandidaten_;
+};
+
+// Pieces that lie in the other body's surface: the centroid within abstand of a triangle's
+// plane and inside it, the piece parallel to it. Such a piece is neither inside nor outside;
+// it is classed by whether the two faces point the same way.
+class TAufFlaecheTest {
+public:
+    TAufFlaecheTest(const TNetzKoerper& k, double abstand) : abstand_(abstand) {
+        for (TNetz* n = k.netze; n; n = n->Naechstes())
+            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+                dreiecke_.push_back(d);
+                boxen_.push_back(DreieckBox(*d));
+            }
+        raster_ = std::make_unique<TDreieckRaster>(boxen_);
+    }
+
+    // kKlasseGleich or kKlasseGegen for a piece in the surface, else 0.
+    int16_t Klasse(const TNetzDreieck& teil) const {
+        TVektor c = (teil.eckeA->position + teil.eckeB->position + teil.eckeC->position) / 3.0;
+        raster_->Suche(TBox{c, c}, abstand_, kandidaten_);
+        for (int i : kandidaten_) {
+            const TNetzDreieck& d = *dreiecke_[static_cast<size_t>(i)];
+            const TVektor& n = d.normale;
+            if (TVektor::Laenge(Kreuzprodukt(n, teil.normale)) > 1e-4) continue;
+            if (std::fabs(Skalarprodukt(c - d.eckeA->position, n)) > abstand_) continue;
+            if (!ImDreieck(d, c)) continue;
+            return Skalarprodukt(n, teil.normale) > 0 ? kKlasseGleich : kKlasseGegen;
+        }
+        return 0;
+    }
+
+private:
+    // c (in the triangle's plane) inside the triangle or within abstand of its edges.
+    bool ImDreieck(const TNetzDreieck& d, const TVektor& c) const {
+        const TVektor* e[3] = {&d.eckeA->position, &d.eckeB->position, &d.eckeC->position};
+        for (int i = 0; i < 3; ++i) {
+            TVektor kante = *e[(i + 1) % 3] - *e[i];
+            TVektor innen = Kreuzprodukt(d.normale, kante);
+            double l = TVektor::Laenge(innen);
+            if (l <= 0) return false;
+            if (Skalarprodukt(c - *e[i], innen) / l < -abstand_) return false;
+        }
+        return true;
+    }
+
+    double abstand_;
+    std::vector<TNetzDreieck*> dreiecke_;
+    std::vector<TBox> boxen_;
     std::unique_ptr<TDreieckRaster> raster_;
     mutable std::vector<int> kandidaten_;
 };
@@ -360,10 +423,20 @@ TSchnittTeil* SchneideKoerper(TNetzKoerper* x, TNetzKoerper* y) {
     return kopf;
 }
 
-void KlassifiziereTeile(TSchnittTeil*& liste, TNetzKoerper* anderer) {
+void KlassifiziereTeile(TSchnittTeil*& liste, TNetzKoerper* anderer, double abstand) {
     std::vector<TSchnittTeil*> teile = AlsFeld(liste);
     std::unique_ptr<TInnenTest> test; // built when a region meets no classed piece
     const int anzahl = static_cast<int>(teile.size());
+    // Pieces in the other body's surface take their class from the faces' directions, whatever
+    // a cut gave them; the flood neither starts at them nor passes through them.
+    if (anderer) {
+        TAufFlaecheTest auf(*anderer, abstand);
+        for (TSchnittTeil* t : teile)
+            if (int16_t k = auf.Klasse(*t->dreieck)) t->klasse = k;
+    }
+    auto aufFlaeche = [](const TSchnittTeil& t) {
+        return t.klasse == kKlasseGleich || t.klasse == kKlasseGegen;
+    };
     std::vector<TBox> boxen;
     std::vector<double> minX, maxX;
     for (TSchnittTeil* t : teile) {
@@ -395,7 +468,7 @@ void KlassifiziereTeile(TSchnittTeil*& liste, TNetzKoerper* anderer) {
             for (int g : kandidaten) {
                 TSchnittTeil& G = *teile[static_cast<size_t>(g)];
                 if (minX[static_cast<size_t>(g)] - maxX[static_cast<size_t>(p)] > 0.01) continue;
-                if (g == p || G.eingereiht || !TeileBenachbart(P, G)) continue;
+                if (g == p || G.eingereiht || aufFlaeche(G) || !TeileBenachbart(P, G)) continue;
                 ++nachbarn;
                 if (G.klasse) {
                     klasse = G.klasse;
@@ -448,32 +521,41 @@ TNetzKoerper* BoolscheOperation(TWindowsObject* owner, TNetzKoerper* quelleA, TN
     auto B = std::make_unique<TNetzKoerper>();
     quelleA->CopyTo(A.get());
     quelleB->CopyTo(B.get());
-    // Nudge A off coincident planes: every corner reference moves each point a little.
-    for (TNetz* n = A->netze; n; n = n->Naechstes()) {
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
-            for (TNetzPunkt* p : {d->eckeA, d->eckeB, d->eckeC})
-                p->position += TVektor(0.001, 0.001, 0.001);
-        n->SetDirty();
-    }
-    A->SetGeaendert();
+    // A is not nudged off B: moving each point by its number of corner references bends A's
+    // faces, and faces that lie in one plane are classed as such instead.
     Vorbereiten(*A);
     status.Text(1422);
     Vorbereiten(*B);
-    // Slivers are judged against the size of the two bodies.
-    const double splitter = 1e-6 * GroessteAusdehnung(*A, *B) / 3.0;
+    // A piece this close to a face of the other body lies in its surface (judged against the
+    // size of the two bodies).
+    const double aufFlaeche = 1e-6 * GroessteAusdehnung(*A, *B) / 3.0 + 1e-9;
 
     status.Text(1423);
     TSchnittTeil* l1 = SortiereTeile(SchneideKoerper(A.get(), B.get()));
     status.Text(1424);
     TSchnittTeil* l2 = SortiereTeile(SchneideKoerper(B.get(), A.get()));
     status.Text(1425);
-    KlassifiziereTeile(l1, B.get());
+    KlassifiziereTeile(l1, B.get(), aufFlaeche);
     status.Text(1426);
-    KlassifiziereTeile(l2, A.get());
+    KlassifiziereTeile(l2, A.get(), aufFlaeche);
 
     status.Text(1427);
-    const int16_t klasse1 = typ == kBoolSchnittmenge ? 2 : 1;
-    const int16_t klasse2 = typ == kBoolAddition ? 1 : 2;
+    // Outside, inside and shared faces: a face that A and B share pointing the same way is
+    // kept once (A's) for the union and the intersection; pointing against each other, A's is
+    // kept for the difference alone.
+    auto gewaehlt = [typ](int liste, int16_t klasse) {
+        if (liste == 0) {
+            switch (typ) {
+            case kBoolAddition:
+                return klasse == 1 || klasse == kKlasseGleich;
+            case kBoolSubtraktion:
+                return klasse == 1 || klasse == kKlasseGegen;
+            default:
+                return klasse == 2 || klasse == kKlasseGleich;
+            }
+        }
+        return klasse == (typ == kBoolAddition ? 1 : 2);
+    };
     auto* C = new TNetzKoerper();
     // Per source mesh the mesh of C it fills now, with its counts: a mesh that could not take
     // another triangle within the body file's limits is followed by a new one.
@@ -486,10 +568,11 @@ TNetzKoerper* BoolscheOperation(TWindowsObject* owner, TNetzKoerper* quelleA, TN
     const TVektor versatz(200.0 * keep, 0, 0);
     for (int liste = 0; liste < 2; ++liste) {
         TSchnittTeil* t = liste == 0 ? l1 : l2;
-        const int16_t klasse = liste == 0 ? klasse1 : klasse2;
         while (t) {
             TSchnittTeil* naechster = t->Naechster();
-            if (t->klasse == klasse && IstKeinSplitter(*t->dreieck, splitter)) {
+            // Thin pieces are kept: each is a part of the surface, and dropping it leaves a gap.
+            // Only those without area go.
+            if (gewaehlt(liste, t->klasse) && IstKeinSplitter(*t->dreieck, 0.0)) {
                 TZiel& z = zuordnung[t->netz];
                 if (!z.netz || z.punkte + 3 > kMaxNetzGroesse || z.dreiecke + 1 > kMaxNetzGroesse) {
                     z = TZiel{new TNetz(), 0, 0};
@@ -501,8 +584,10 @@ TNetzKoerper* BoolscheOperation(TWindowsObject* owner, TNetzKoerper* quelleA, TN
                 TVektor c1 = t->dreieck->eckeA->position + versatz;
                 TVektor c2 = t->dreieck->eckeB->position + versatz;
                 TVektor c3 = t->dreieck->eckeC->position + versatz;
-                bool dazu = liste == 1 && typ == kBoolSubtraktion ? ziel->AddDreieck(c3, c2, c1, 1)
-                                                                  : ziel->AddDreieck(c1, c2, c3, 1);
+                // A thin piece that the mesh refuses at its first corner is offered turned.
+                bool dazu = liste == 1 && typ == kBoolSubtraktion
+                                ? FuegeDreieckEin(*ziel, c3, c2, c1)
+                                : FuegeDreieckEin(*ziel, c1, c2, c3);
                 // New points go to the front of the list.
                 for (const TNetzPunkt* p = ziel->punkte; p != vorher; p = p->Naechster())
                     ++z.punkte;

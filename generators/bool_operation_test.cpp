@@ -96,6 +96,70 @@ TEST(BoolOperationTest, UnionDifferenceIntersectionAreClosedWithExactVolumes) {
     }
 }
 
+// A closed result: the area vectors cancel and the volume through each axis is the same.
+void PruefeDicht(const TNetzKoerper& k) {
+    auto v = MissVolumen(k);
+    EXPECT_LE(v.vektorFlaeche.Laenge(), 1e-7 * v.flaeche) << "open";
+    EXPECT_NEAR(v.x, v.y, 1e-7 * std::fabs(v.x) + 1e-9);
+    EXPECT_NEAR(v.x, v.z, 1e-7 * std::fabs(v.x) + 1e-9);
+}
+
+TEST(BoolOperationTest, FacesInOnePlaneAreKeptOnceOrDropped) {
+    const std::vector<Paar> paare = {
+        {"identical boxes", [] { return new TQuader(0, 0, 0, 100, 100, 100); },
+         [] { return new TQuader(0, 0, 0, 100, 100, 100); }, 1e6, 0, 1e6, 0},
+        {"boxes touching along a whole face", [] { return new TQuader(0, 0, 0, 10, 10, 10); },
+         [] { return new TQuader(10, 0, 0, 10, 10, 10); }, 2000, 1000, 0, 0},
+        {"boxes touching along part of a face", [] { return new TQuader(0, 0, 0, 10, 10, 10); },
+         [] { return new TQuader(10, 2, 1, 10, 4, 6); }, 1240, 1000, 0, 0},
+        {"box inside with a face flush with the outer one's",
+         [] { return new TQuader(0, 0, 0, 10, 10, 10); },
+         [] { return new TQuader(1, 0.5, 3, 4, 3, 4); }, 1000, 952, 48, 0},
+        {"box inside reaching out through a flush face",
+         [] { return new TQuader(0, 0, 0, 10, 10, 10); },
+         [] { return new TQuader(1, 0.5, 5, 4, 3, 4); }, 1024, 976, 24, 0},
+        {"boxes overlapping by half with four planes in common",
+         [] { return new TQuader(0, 0, 0, 10, 10, 10); },
+         [] { return new TQuader(5, 0, 0, 10, 10, 10); }, 1500, 500, 500, 0},
+    };
+    for (const Paar& p : paare) {
+        SCOPED_TRACE(p.name);
+        std::unique_ptr<TNetzKoerper> a(p.a()), b(p.b());
+        for (int16_t typ : {kBoolAddition, kBoolSubtraktion, kBoolSchnittmenge}) {
+            SCOPED_TRACE(typ);
+            std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), typ, 0));
+            double soll = typ == kBoolAddition      ? p.vereinigung
+                          : typ == kBoolSubtraktion ? p.differenz
+                                                    : p.schnitt;
+            PruefeDicht(*c);
+            EXPECT_NEAR(Volumen(*c), soll, 1e-9 * 1000);
+        }
+    }
+}
+
+TEST(BoolOperationTest, TorusCutByACylinderIsClosed) {
+    // The cylinder runs through the tube twice; as generated (corners of both in the plane
+    // x = 0), moved, and turned.
+    const std::vector<std::function<void(TNetzKoerper&)>> lagen = {
+        [](TNetzKoerper&) {}, [](TNetzKoerper& k) { k.Translate(0.123, 0, 0.0456); },
+        [](TNetzKoerper& k) { k.Rotate(0.1, 0.2, 0.05, TVektor(0, 0, 0)); }};
+    for (size_t i = 0; i < lagen.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<TNetzKoerper> a(new TTorus(20, 5, 24, 12)), b(new TZylinder(60, 3, 16));
+        lagen[i](*b);
+        double va = Volumen(*a), vb = Volumen(*b), ergebnis[3];
+        for (int16_t typ : {kBoolAddition, kBoolSubtraktion, kBoolSchnittmenge}) {
+            SCOPED_TRACE(typ);
+            std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), typ, 0));
+            PruefeDicht(*c);
+            ergebnis[typ - 1] = Volumen(*c);
+        }
+        EXPECT_GT(ergebnis[2], 0.02 * vb);
+        EXPECT_NEAR(ergebnis[0] + ergebnis[2], va + vb, 1e-7 * (va + vb));
+        EXPECT_NEAR(ergebnis[1] + ergebnis[2], va, 1e-7 * va);
+    }
+}
+
 TEST(BoolOperationTest, KeptSourcesPutTheResult200Further) {
     std::unique_ptr<TNetzKoerper> a(new TQuader(0, 0, 0, 10, 10, 10));
     std::unique_ptr<TNetzKoerper> b(new TQuader(5, 5, 5, 10, 10, 10));

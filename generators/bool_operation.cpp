@@ -57,10 +57,9 @@ bool KanteSchneidetDreieck(const TVektor& S, const TVektor& D, const TNetzDreiec
     const TVektor Q1 = T.eckeA->position;
     double t = Skalarprodukt(Q1 - S, N) / d;
     if (t < -kEps || t - 1 > kEps) return false;
-    if (t < 0 || t > 1) {
-        double t2 = t - 0.001 / TVektor::Laenge(D);
-        if (t2 < 0 || t2 > 1) return false;
-    }
+    // An edge that ends in the plane hits it at that end, whichever way rounding went: an edge
+    // of a face that bounds a face in this plane must cut there.
+    t = std::clamp(t, 0.0, 1.0);
     X = S + D * t;
     TVektor u = T.eckeB->position - Q1, v = T.eckeC->position - Q1, w = X - Q1;
     const double uu[3] = {u.a, u.b, u.c}, vv[3] = {v.a, v.b, v.c}, ww[3] = {w.a, w.b, w.c};

@@ -105,34 +105,61 @@ void PruefeDicht(const TNetzKoerper& k) {
 }
 
 TEST(BoolOperationTest, FacesInOnePlaneAreKeptOnceOrDropped) {
-    const std::vector<Paar> paare = {
-        {"identical boxes", [] { return new TQuader(0, 0, 0, 100, 100, 100); },
-         [] { return new TQuader(0, 0, 0, 100, 100, 100); }, 1e6, 0, 1e6, 0},
-        {"boxes touching along a whole face", [] { return new TQuader(0, 0, 0, 10, 10, 10); },
-         [] { return new TQuader(10, 0, 0, 10, 10, 10); }, 2000, 1000, 0, 0},
-        {"boxes touching along part of a face", [] { return new TQuader(0, 0, 0, 10, 10, 10); },
-         [] { return new TQuader(10, 2, 1, 10, 4, 6); }, 1240, 1000, 0, 0},
-        {"box inside with a face flush with the outer one's",
-         [] { return new TQuader(0, 0, 0, 10, 10, 10); },
-         [] { return new TQuader(1, 0.5, 3, 4, 3, 4); }, 1000, 952, 48, 0},
-        {"box inside reaching out through a flush face",
-         [] { return new TQuader(0, 0, 0, 10, 10, 10); },
-         [] { return new TQuader(1, 0.5, 5, 4, 3, 4); }, 1024, 976, 24, 0},
-        {"boxes overlapping by half with four planes in common",
-         [] { return new TQuader(0, 0, 0, 10, 10, 10); },
-         [] { return new TQuader(5, 0, 0, 10, 10, 10); }, 1500, 500, 500, 0},
+    // The intersection's volume; the union's and the difference's follow from the meshed
+    // volumes of the sources. innen: B lies in A, the intersection is B.
+    struct Fall {
+        std::string name;
+        std::function<TNetzKoerper*()> a, b;
+        double schnitt;
+        bool innen = false;
     };
-    for (const Paar& p : paare) {
-        SCOPED_TRACE(p.name);
-        std::unique_ptr<TNetzKoerper> a(p.a()), b(p.b());
+    auto box = [](double x, double y, double z, double sx, double sy, double sz) {
+        return [=] { return static_cast<TNetzKoerper*>(new TQuader(x, y, z, sx, sy, sz)); };
+    };
+    const std::vector<Fall> faelle = {
+        {"identical boxes", box(0, 0, 0, 100, 100, 100), box(0, 0, 0, 100, 100, 100), 1e6},
+        {"boxes touching along a whole face", box(0, 0, 0, 10, 10, 10), box(10, 0, 0, 10, 10, 10),
+         0},
+        {"boxes touching along part of a face", box(0, 0, 0, 10, 10, 10), box(10, 2, 1, 10, 4, 6),
+         0},
+        {"box inside with a face flush with the outer one's", box(0, 0, 0, 10, 10, 10),
+         box(1, 0.5, 3, 4, 3, 4), 48},
+        {"box inside reaching out through a flush face", box(0, 0, 0, 10, 10, 10),
+         box(1, 0.5, 5, 4, 3, 4), 24},
+        {"boxes overlapping by half with four planes in common", box(0, 0, 0, 10, 10, 10),
+         box(5, 0, 0, 10, 10, 10), 500},
+        {"box turned about its upright axis, top and bottom in common", box(0, 0, 0, 10, 10, 10),
+         [] {
+             auto* k = new TQuader(0, 0, 0, 10, 10, 10);
+             k->Rotate(0, 0.5, 0, TVektor(0, 0, 0));
+             return k;
+         },
+         848.5333587017951}, // 10 times the octagon the two squares share
+        {"identical spheres", [] { return new TKugelKoerper(10, 30); },
+         [] { return new TKugelKoerper(10, 30); }, 0, true},
+        {"cylinder standing in a box, both caps flush", box(0, 0, 0, 20, 20, 20),
+         [] { return new TZylinder(20, 5, 24); }, 0, true},
+        {"thin cylinder in a thick one, top caps flush", [] { return new TZylinder(20, 8, 24); },
+         [] {
+             auto* k = new TZylinder(10, 4, 17);
+             k->Translate(0, 5, 0);
+             return k;
+         },
+         0, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<TNetzKoerper> a(f.a()), b(f.b());
+        const double va = Volumen(*a), vb = Volumen(*b);
+        const double schnitt = f.innen ? vb : f.schnitt;
         for (int16_t typ : {kBoolAddition, kBoolSubtraktion, kBoolSchnittmenge}) {
             SCOPED_TRACE(typ);
             std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), typ, 0));
-            double soll = typ == kBoolAddition      ? p.vereinigung
-                          : typ == kBoolSubtraktion ? p.differenz
-                                                    : p.schnitt;
+            double soll = typ == kBoolAddition      ? va + vb - schnitt
+                          : typ == kBoolSubtraktion ? va - schnitt
+                                                    : schnitt;
             PruefeDicht(*c);
-            EXPECT_NEAR(Volumen(*c), soll, 1e-9 * 1000);
+            EXPECT_NEAR(Volumen(*c), soll, 1e-9 * (va + vb));
         }
     }
 }

@@ -98,6 +98,36 @@ void Kantenpaar(const bool hit[3], int& eA, int& eB) {
     }
 }
 
+// Where triangle x crosses the plane through q with normal n: the corner alone on its side
+// (spitze), the crossing on the edge into it (vor) and on the edge out of it (nach). A corner
+// in the plane (within kEps) is a crossing itself, so a cut from that corner across the
+// opposite edge is found as such. False when x does not reach both sides.
+bool Schnittstrecke(const TNetzDreieck& x, const TVektor& q, const TVektor& n, int& spitze,
+                    TVektor& vor, TVektor& nach) {
+    TVektor e[3];
+    double d[3];
+    int seite[3];
+    for (int i = 0; i < 3; ++i) {
+        e[i] = Ecke(x, i);
+        d[i] = Skalarprodukt(e[i] - q, n);
+        seite[i] = d[i] > kEps ? 1 : d[i] < -kEps ? -1 : 0;
+    }
+    spitze = -1;
+    for (int i = 0; i < 3 && spitze < 0; ++i)
+        if (seite[i] != 0 && seite[(i + 1) % 3] != seite[i] && seite[(i + 2) % 3] != seite[i])
+            spitze = i;
+    // No corner alone on its side, or the other two both in the plane: no crossing.
+    if (spitze < 0 || (seite[(spitze + 1) % 3] == 0 && seite[(spitze + 2) % 3] == 0)) return false;
+    auto punkt = [&](int von, int bis) {
+        if (seite[von] == 0) return e[von];
+        if (seite[bis] == 0) return e[bis];
+        return e[von] + (e[bis] - e[von]) * (d[von] / (d[von] - d[bis]));
+    };
+    vor = punkt((spitze + 2) % 3, spitze);
+    nach = punkt(spitze, (spitze + 1) % 3);
+    return true;
+}
+
 int16_t SchneideTeil(TSchnittTeil* P, const TNetzDreieck& T) {
     TNetzDreieck& D = *P->dreieck;
     double minP[3], maxP[3], minT[3], maxT[3];
@@ -134,15 +164,23 @@ int16_t SchneideTeil(TSchnittTeil* P, const TNetzDreieck& T) {
     }
     if (nA < 2 || nB < 2) return 0;
 
-    // P's crossed edges and the apex alone on its side.
-    int eA, eB;
-    Kantenpaar(hitB, eA, eB);
-    int spitze = (hitB[0] && hitB[1]) ? 0 : hitB[0] ? 2 : 1;
+    // P's crossed edges and the apex alone on its side, from the sides of P's corners: the
+    // edge hits alone cannot tell which two edges a cut through a corner crosses.
+    int spitze;
+    TVektor QA, QB;
+    if (!Schnittstrecke(D, T.eckeA->position, T.normale, spitze, QA, QB)) return 0;
     TVektor a0 = Ecke(D, spitze), a1 = Ecke(D, (spitze + 1) % 3), a2 = Ecke(D, (spitze + 2) % 3);
-    TVektor QA = XB[eA], QB = XB[eB];
-    int tA, tB;
-    Kantenpaar(hitA, tA, tB);
-    if (kA != 2 && !StreckenUeberlappen(XA[tA], XA[tB], QA, QB)) return 0;
+    // T's crossing of P's plane the same way; a T that only touches it by an edge gives that
+    // edge through the hits of its other two edges.
+    TVektor RA, RB;
+    int spitzeT;
+    if (beruehrt || !Schnittstrecke(T, D.eckeA->position, D.normale, spitzeT, RA, RB)) {
+        int tA, tB;
+        Kantenpaar(hitA, tA, tB);
+        RA = XA[tA];
+        RB = XA[tB];
+    }
+    if (kA != 2 && !StreckenUeberlappen(RA, RB, QA, QB)) return 0;
 
     TVektor w = Kreuzprodukt(D.normale, a0 * 2.0 - a1 - a2);
     bool spitzeAussen = Skalarprodukt(n, w) > 0;
@@ -225,11 +263,18 @@ public:
 
 private:
     int Kreuzungen(const TVektor& p, int achse) const {
-        TBox strahl{p, p};
-        TVektor r(achse == 0, achse == 1, achse == 2);
-        if (achse == 0) strahl.max.a = std::max(p.a, hoch_.a) + 1;
-        if (achse == 1) strahl.max.b = std::max(p.b, hoch_.b) + 1;
-        if (achse == 2) strahl.max.c = std::max(p.c, hoch_.c) + 1;
+        // Along an axis, tilted a little: a ray from a point in the plane of some of the body's
+        // faces would otherwise run along them and through their edges, where a crossing
+        // counts once, twice or not at all.
+        double d[3];
+        d[achse] = 1;
+        d[(achse + 1) % 3] = 0.000123456789;
+        d[(achse + 2) % 3] = 0.0000710679;
+        const TVektor r(d[0], d[1], d[2]);
+        const double von[3] = {p.a, p.b, p.c}, bis[3] = {hoch_.a, hoch_.b, hoch_.c};
+        TVektor ende = p + r * (std::max(von[achse], bis[achse]) - von[achse] + 1);
+        TBox strahl{TVektor(std::min(p.a, ende.a), std::min(p.b, ende.b), std::min(p.c, ende.c)),
+                    TVektor(std::max(p.a, ende.a), std::max(p.b, ende.b), std::max(p.c, ende.c))};
         raster_->Suche(strahl, 0.0, kandidaten_);
         int zahl = 0;
         for (int i : kandidaten_) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,48 @@ TEST(BoolOperationTest, FacesInOnePlaneAreKeptOnceOrDropped) {
             EXPECT_NEAR(Volumen(*c), soll, 1e-9 * (va + vb));
         }
     }
+}
+
+TEST(BoolOperationTest, RandomBoxesOnAGridGiveExactVolumes) {
+    // Corners on a coarse grid: faces in common planes, touching, flush and identical boxes,
+    // cuts through corners and along edges are the rule here.
+    std::mt19937 zufall(20261227);
+    int falsch = 0;
+    for (int fall = 0; fall < 1500; ++fall) {
+        int lo[2][3], hi[2][3];
+        for (auto k : {0, 1})
+            for (int i = 0; i < 3; ++i) {
+                int u = static_cast<int>(zufall() % 5), v = static_cast<int>(zufall() % 5);
+                lo[k][i] = std::min(u, v);
+                hi[k][i] = std::max(u, v) + 1;
+            }
+        auto box = [&](int k) {
+            return std::make_unique<TQuader>((lo[k][0] + hi[k][0]) / 2.0,
+                                             (lo[k][1] + hi[k][1]) / 2.0,
+                                             (lo[k][2] + hi[k][2]) / 2.0, hi[k][0] - lo[k][0],
+                                             hi[k][1] - lo[k][1], hi[k][2] - lo[k][2]);
+        };
+        std::unique_ptr<TNetzKoerper> a = box(0), b = box(1);
+        double va = 1, vb = 1, schnitt = 1;
+        for (int i = 0; i < 3; ++i) {
+            va *= hi[0][i] - lo[0][i];
+            vb *= hi[1][i] - lo[1][i];
+            schnitt *= std::max(0, std::min(hi[0][i], hi[1][i]) - std::max(lo[0][i], lo[1][i]));
+        }
+        for (int16_t typ : {kBoolAddition, kBoolSubtraktion, kBoolSchnittmenge}) {
+            std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), typ, 0));
+            double soll = typ == kBoolAddition      ? va + vb - schnitt
+                          : typ == kBoolSubtraktion ? va - schnitt
+                                                    : schnitt;
+            auto v = MissVolumen(*c);
+            bool gut = std::fabs(v.x - soll) < 1e-9 && std::fabs(v.y - soll) < 1e-9 &&
+                       std::fabs(v.z - soll) < 1e-9 && v.vektorFlaeche.Laenge() < 1e-9;
+            if (!gut && ++falsch <= 3)
+                ADD_FAILURE() << "case " << fall << " type " << typ << ": volume " << v.x << ", "
+                              << v.y << ", " << v.z << " instead of " << soll;
+        }
+    }
+    EXPECT_EQ(falsch, 0);
 }
 
 TEST(BoolOperationTest, TorusCutByACylinderIsClosed) {

@@ -9,6 +9,7 @@
 
 #include "generators/dreieck_geometrie.h"
 #include "generators/fortschritt.h"
+#include "generators/triangulierung.h"
 #include "model/material.h"
 #include "model/netzkoerper.h"
 #include "platform/owl/owl.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr double kEps = 1e-5;
+// Points and triangles a mesh of a body file can hold.
+constexpr int32_t kMaxNetzGroesse = 32767;
 
 TVektor Ecke(const TNetzDreieck& d, int i) {
     return i == 0 ? d.eckeA->position : i == 1 ? d.eckeB->position : d.eckeC->position;
@@ -54,10 +57,9 @@ bool KanteSchneidetDreieck(const TVektor& S, const TVektor& D, const TNetzDreiec
     const TVektor Q1 = T.eckeA->position;
     double t = Skalarprodukt(Q1 - S, N) / d;
     if (t < -kEps || t - 1 > kEps) return false;
-    if (t < 0 || t > 1) {
-        double t2 = t - 0.001 / TVektor::Laenge(D);
-        if (t2 < 0 || t2 > 1) return false;
-    }
+    // An edge that ends in the plane hits it at that end, whichever way rounding went: an edge
+    // of a face that bounds a face in this plane must cut there.
+    t = std::clamp(t, 0.0, 1.0);
     X = S + D * t;
     TVektor u = T.eckeB->position - Q1, v = T.eckeC->position - Q1, w = X - Q1;
     const double uu[3] = {u.a, u.b, u.c}, vv[3] = {v.a, v.b, v.c}, ww[3] = {w.a, w.b, w.c};
@@ -96,6 +98,36 @@ void Kantenpaar(const bool hit[3], int& eA, int& eB) {
     }
 }
 
+// Where triangle x crosses the plane through q with normal n: the corner alone on its side
+// (spitze), the crossing on the edge into it (vor) and on the edge out of it (nach). A corner
+// in the plane (within kEps) is a crossing itself, so a cut from that corner across the
+// opposite edge is found as such. False when x does not reach both sides.
+bool Schnittstrecke(const TNetzDreieck& x, const TVektor& q, const TVektor& n, int& spitze,
+                    TVektor& vor, TVektor& nach) {
+    TVektor e[3];
+    double d[3];
+    int seite[3];
+    for (int i = 0; i < 3; ++i) {
+        e[i] = Ecke(x, i);
+        d[i] = Skalarprodukt(e[i] - q, n);
+        seite[i] = d[i] > kEps ? 1 : d[i] < -kEps ? -1 : 0;
+    }
+    spitze = -1;
+    for (int i = 0; i < 3 && spitze < 0; ++i)
+        if (seite[i] != 0 && seite[(i + 1) % 3] != seite[i] && seite[(i + 2) % 3] != seite[i])
+            spitze = i;
+    // No corner alone on its side, or the other two both in the plane: no crossing.
+    if (spitze < 0 || (seite[(spitze + 1) % 3] == 0 && seite[(spitze + 2) % 3] == 0)) return false;
+    auto punkt = [&](int von, int bis) {
+        if (seite[von] == 0) return e[von];
+        if (seite[bis] == 0) return e[bis];
+        return e[von] + (e[bis] - e[von]) * (d[von] / (d[von] - d[bis]));
+    };
+    vor = punkt((spitze + 2) % 3, spitze);
+    nach = punkt(spitze, (spitze + 1) % 3);
+    return true;
+}
+
 int16_t SchneideTeil(TSchnittTeil* P, const TNetzDreieck& T) {
     TNetzDreieck& D = *P->dreieck;
     double minP[3], maxP[3], minT[3], maxT[3];
@@ -104,6 +136,17 @@ int16_t SchneideTeil(TSchnittTeil* P, const TNetzDreieck& T) {
     if (!GrenzenUeberlappen(minP, maxP, minT, maxT)) return 0;
     TVektor n = Kreuzprodukt(D.normale, T.normale);
     if (TVektor::Laenge(n) < kEps) return 0;
+    // A T that only touches the piece's plane (an edge or a corner in it, not crossing) still
+    // cuts, since it bounds a face lying in that plane, but says nothing about the sides: the
+    // piece may lie on either side of T's plane and still outside the other body.
+    auto kreuzt = [](const TNetzDreieck& x, const TNetzDreieck& ebene) {
+        const TVektor& q = ebene.eckeA->position;
+        double d[3] = {Skalarprodukt(x.eckeA->position - q, ebene.normale),
+                       Skalarprodukt(x.eckeB->position - q, ebene.normale),
+                       Skalarprodukt(x.eckeC->position - q, ebene.normale)};
+        return std::min({d[0], d[1], d[2]}) < -kEps && std::max({d[0], d[1], d[2]}) > kEps;
+    };
+    const bool beruehrt = !kreuzt(T, D);
 
     bool hitA[3], hitB[3];
     TVektor XA[3], XB[3];
@@ -121,21 +164,30 @@ int16_t SchneideTeil(TSchnittTeil* P, const TNetzDreieck& T) {
     }
     if (nA < 2 || nB < 2) return 0;
 
-    // P's crossed edges and the apex alone on its side.
-    int eA, eB;
-    Kantenpaar(hitB, eA, eB);
-    int spitze = (hitB[0] && hitB[1]) ? 0 : hitB[0] ? 2 : 1;
+    // P's crossed edges and the apex alone on its side, from the sides of P's corners: the
+    // edge hits alone cannot tell which two edges a cut through a corner crosses.
+    int spitze;
+    TVektor QA, QB;
+    if (!Schnittstrecke(D, T.eckeA->position, T.normale, spitze, QA, QB)) return 0;
     TVektor a0 = Ecke(D, spitze), a1 = Ecke(D, (spitze + 1) % 3), a2 = Ecke(D, (spitze + 2) % 3);
-    TVektor QA = XB[eA], QB = XB[eB];
-    int tA, tB;
-    Kantenpaar(hitA, tA, tB);
-    if (kA != 2 && !StreckenUeberlappen(XA[tA], XA[tB], QA, QB)) return 0;
+    // T's crossing of P's plane the same way; a T that only touches it by an edge gives that
+    // edge through the hits of its other two edges.
+    TVektor RA, RB;
+    int spitzeT;
+    if (beruehrt || !Schnittstrecke(T, D.eckeA->position, D.normale, spitzeT, RA, RB)) {
+        int tA, tB;
+        Kantenpaar(hitA, tA, tB);
+        RA = XA[tA];
+        RB = XA[tB];
+    }
+    if (kA != 2 && !StreckenUeberlappen(RA, RB, QA, QB)) return 0;
 
     TVektor w = Kreuzprodukt(D.normale, a0 * 2.0 - a1 - a2);
     bool spitzeAussen = Skalarprodukt(n, w) > 0;
     int16_t klasseSpitze = spitzeAussen ? 1 : 2;
     int16_t klasseBasis = spitzeAussen ? 2 : 1;
     int16_t klasseDritte = P->klasse ? klasseBasis : 0;
+    if (beruehrt) klasseSpitze = klasseBasis = klasseDritte = P->klasse;
 
     TVektor normale = D.normale;
     TNetzDreieck* t1 = NeuesDreieck(a0, QB, QA, normale);
@@ -211,11 +263,18 @@ public:
 
 private:
     int Kreuzungen(const TVektor& p, int achse) const {
-        TBox strahl{p, p};
-        TVektor r(achse == 0, achse == 1, achse == 2);
-        if (achse == 0) strahl.max.a = std::max(p.a, hoch_.a) + 1;
-        if (achse == 1) strahl.max.b = std::max(p.b, hoch_.b) + 1;
-        if (achse == 2) strahl.max.c = std::max(p.c, hoch_.c) + 1;
+        // Along an axis, tilted a little: a ray from a point in the plane of some of the body's
+        // faces would otherwise run along them and through their edges, where a crossing
+        // counts once, twice or not at all.
+        double d[3];
+        d[achse] = 1;
+        d[(achse + 1) % 3] = 0.000123456789;
+        d[(achse + 2) % 3] = 0.0000710679;
+        const TVektor r(d[0], d[1], d[2]);
+        const double von[3] = {p.a, p.b, p.c}, bis[3] = {hoch_.a, hoch_.b, hoch_.c};
+        TVektor ende = p + r * (std::max(von[achse], bis[achse]) - von[achse] + 1);
+        TBox strahl{TVektor(std::min(p.a, ende.a), std::min(p.b, ende.b), std::min(p.c, ende.c)),
+                    TVektor(std::max(p.a, ende.a), std::max(p.b, ende.b), std::max(p.c, ende.c))};
         raster_->Suche(strahl, 0.0, kandidaten_);
         int zahl = 0;
         for (int i : kandidaten_) {
@@ -240,6 +299,56 @@ private:
     std::vector<TNetzDreieck*> dreiecke_;
     std::vector<TBox> boxen_;
     TVektor hoch_{-1e300, -1e300, -1e300};
+    std::unique_ptr<TDreieckRaster> raster_;
+    mutable std::vector<int> kandidaten_;
+};
+
+// Pieces that lie in the other body's surface: the centroid within abstand of a triangle's
+// plane and inside it, the piece parallel to it. Such a piece is neither inside nor outside;
+// it is classed by whether the two faces point the same way.
+class TAufFlaecheTest {
+public:
+    TAufFlaecheTest(const TNetzKoerper& k, double abstand) : abstand_(abstand) {
+        for (TNetz* n = k.netze; n; n = n->Naechstes())
+            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+                dreiecke_.push_back(d);
+                boxen_.push_back(DreieckBox(*d));
+            }
+        raster_ = std::make_unique<TDreieckRaster>(boxen_);
+    }
+
+    // kKlasseGleich or kKlasseGegen for a piece in the surface, else 0.
+    int16_t Klasse(const TNetzDreieck& teil) const {
+        TVektor c = (teil.eckeA->position + teil.eckeB->position + teil.eckeC->position) / 3.0;
+        raster_->Suche(TBox{c, c}, abstand_, kandidaten_);
+        for (int i : kandidaten_) {
+            const TNetzDreieck& d = *dreiecke_[static_cast<size_t>(i)];
+            const TVektor& n = d.normale;
+            if (TVektor::Laenge(Kreuzprodukt(n, teil.normale)) > 1e-4) continue;
+            if (std::fabs(Skalarprodukt(c - d.eckeA->position, n)) > abstand_) continue;
+            if (!ImDreieck(d, c)) continue;
+            return Skalarprodukt(n, teil.normale) > 0 ? kKlasseGleich : kKlasseGegen;
+        }
+        return 0;
+    }
+
+private:
+    // c (in the triangle's plane) inside the triangle or within abstand of its edges.
+    bool ImDreieck(const TNetzDreieck& d, const TVektor& c) const {
+        const TVektor* e[3] = {&d.eckeA->position, &d.eckeB->position, &d.eckeC->position};
+        for (int i = 0; i < 3; ++i) {
+            TVektor kante = *e[(i + 1) % 3] - *e[i];
+            TVektor innen = Kreuzprodukt(d.normale, kante);
+            double l = TVektor::Laenge(innen);
+            if (l <= 0) return false;
+            if (Skalarprodukt(c - *e[i], innen) / l < -abstand_) return false;
+        }
+        return true;
+    }
+
+    double abstand_;
+    std::vector<TNetzDreieck*> dreiecke_;
+    std::vector<TBox> boxen_;
     std::unique_ptr<TDreieckRaster> raster_;
     mutable std::vector<int> kandidaten_;
 };
@@ -358,10 +467,20 @@ TSchnittTeil* SchneideKoerper(TNetzKoerper* x, TNetzKoerper* y) {
     return kopf;
 }
 
-void KlassifiziereTeile(TSchnittTeil*& liste, TNetzKoerper* anderer) {
+void KlassifiziereTeile(TSchnittTeil*& liste, TNetzKoerper* anderer, double abstand) {
     std::vector<TSchnittTeil*> teile = AlsFeld(liste);
     std::unique_ptr<TInnenTest> test; // built when a region meets no classed piece
     const int anzahl = static_cast<int>(teile.size());
+    // Pieces in the other body's surface take their class from the faces' directions, whatever
+    // a cut gave them; the flood neither starts at them nor passes through them.
+    if (anderer) {
+        TAufFlaecheTest auf(*anderer, abstand);
+        for (TSchnittTeil* t : teile)
+            if (int16_t k = auf.Klasse(*t->dreieck)) t->klasse = k;
+    }
+    auto aufFlaeche = [](const TSchnittTeil& t) {
+        return t.klasse == kKlasseGleich || t.klasse == kKlasseGegen;
+    };
     std::vector<TBox> boxen;
     std::vector<double> minX, maxX;
     for (TSchnittTeil* t : teile) {
@@ -393,7 +512,7 @@ void KlassifiziereTeile(TSchnittTeil*& liste, TNetzKoerper* anderer) {
             for (int g : kandidaten) {
                 TSchnittTeil& G = *teile[static_cast<size_t>(g)];
                 if (minX[static_cast<size_t>(g)] - maxX[static_cast<size_t>(p)] > 0.01) continue;
-                if (g == p || G.eingereiht || !TeileBenachbart(P, G)) continue;
+                if (g == p || G.eingereiht || aufFlaeche(G) || !TeileBenachbart(P, G)) continue;
                 ++nachbarn;
                 if (G.klasse) {
                     klasse = G.klasse;
@@ -446,54 +565,77 @@ TNetzKoerper* BoolscheOperation(TWindowsObject* owner, TNetzKoerper* quelleA, TN
     auto B = std::make_unique<TNetzKoerper>();
     quelleA->CopyTo(A.get());
     quelleB->CopyTo(B.get());
-    // Nudge A off coincident planes: every corner reference moves each point a little.
-    for (TNetz* n = A->netze; n; n = n->Naechstes()) {
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
-            for (TNetzPunkt* p : {d->eckeA, d->eckeB, d->eckeC})
-                p->position += TVektor(0.001, 0.001, 0.001);
-        n->SetDirty();
-    }
-    A->SetGeaendert();
+    // A is not nudged off B: moving each point by its number of corner references bends A's
+    // faces, and faces that lie in one plane are classed as such instead.
     Vorbereiten(*A);
     status.Text(1422);
     Vorbereiten(*B);
-    // Slivers are judged against the size of the two bodies.
-    const double splitter = 1e-6 * GroessteAusdehnung(*A, *B) / 3.0;
+    // A piece this close to a face of the other body lies in its surface (judged against the
+    // size of the two bodies).
+    const double aufFlaeche = 1e-6 * GroessteAusdehnung(*A, *B) / 3.0 + 1e-9;
 
     status.Text(1423);
     TSchnittTeil* l1 = SortiereTeile(SchneideKoerper(A.get(), B.get()));
     status.Text(1424);
     TSchnittTeil* l2 = SortiereTeile(SchneideKoerper(B.get(), A.get()));
     status.Text(1425);
-    KlassifiziereTeile(l1, B.get());
+    KlassifiziereTeile(l1, B.get(), aufFlaeche);
     status.Text(1426);
-    KlassifiziereTeile(l2, A.get());
+    KlassifiziereTeile(l2, A.get(), aufFlaeche);
 
     status.Text(1427);
-    const int16_t klasse1 = typ == kBoolSchnittmenge ? 2 : 1;
-    const int16_t klasse2 = typ == kBoolAddition ? 1 : 2;
+    // Outside, inside and shared faces: a face that A and B share pointing the same way is
+    // kept once (A's) for the union and the intersection; pointing against each other, A's is
+    // kept for the difference alone.
+    auto gewaehlt = [typ](int liste, int16_t klasse) {
+        if (liste == 0) {
+            switch (typ) {
+            case kBoolAddition:
+                return klasse == 1 || klasse == kKlasseGleich;
+            case kBoolSubtraktion:
+                return klasse == 1 || klasse == kKlasseGegen;
+            default:
+                return klasse == 2 || klasse == kKlasseGleich;
+            }
+        }
+        return klasse == (typ == kBoolAddition ? 1 : 2);
+    };
     auto* C = new TNetzKoerper();
-    std::map<const TNetz*, TNetz*> zuordnung;
+    // Per source mesh the mesh of C it fills now, with its counts: a mesh that could not take
+    // another triangle within the body file's limits is followed by a new one.
+    struct TZiel {
+        TNetz* netz = nullptr;
+        int32_t punkte = 0;
+        int32_t dreiecke = 0;
+    };
+    std::map<const TNetz*, TZiel> zuordnung;
     const TVektor versatz(200.0 * keep, 0, 0);
     for (int liste = 0; liste < 2; ++liste) {
         TSchnittTeil* t = liste == 0 ? l1 : l2;
-        const int16_t klasse = liste == 0 ? klasse1 : klasse2;
         while (t) {
             TSchnittTeil* naechster = t->Naechster();
-            if (t->klasse == klasse && IstKeinSplitter(*t->dreieck, splitter)) {
-                TNetz*& ziel = zuordnung[t->netz];
-                if (!ziel) {
-                    ziel = new TNetz();
-                    *ziel->material = *t->netz->material;
-                    C->AddNetz(ziel);
+            // Thin pieces are kept: each is a part of the surface, and dropping it leaves a gap.
+            // Only those without area go.
+            if (gewaehlt(liste, t->klasse) && IstKeinSplitter(*t->dreieck, 0.0)) {
+                TZiel& z = zuordnung[t->netz];
+                if (!z.netz || z.punkte + 3 > kMaxNetzGroesse || z.dreiecke + 1 > kMaxNetzGroesse) {
+                    z = TZiel{new TNetz(), 0, 0};
+                    *z.netz->material = *t->netz->material;
+                    C->AddNetz(z.netz);
                 }
+                TNetz* ziel = z.netz;
+                const TNetzPunkt* vorher = ziel->punkte;
                 TVektor c1 = t->dreieck->eckeA->position + versatz;
                 TVektor c2 = t->dreieck->eckeB->position + versatz;
                 TVektor c3 = t->dreieck->eckeC->position + versatz;
-                if (liste == 1 && typ == kBoolSubtraktion)
-                    ziel->AddDreieck(c3, c2, c1, 1);
-                else
-                    ziel->AddDreieck(c1, c2, c3, 1);
+                // A thin piece that the mesh refuses at its first corner is offered turned.
+                bool dazu = liste == 1 && typ == kBoolSubtraktion
+                                ? FuegeDreieckEin(*ziel, c3, c2, c1)
+                                : FuegeDreieckEin(*ziel, c1, c2, c3);
+                // New points go to the front of the list.
+                for (const TNetzPunkt* p = ziel->punkte; p != vorher; p = p->Naechster())
+                    ++z.punkte;
+                if (dazu) ++z.dreiecke;
             }
             delete t;
             t = naechster;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,139 @@ TEST(BoolOperationTest, UnionDifferenceIntersectionAreClosedWithExactVolumes) {
     }
 }
 
+// A closed result: the area vectors cancel and the volume through each axis is the same.
+void PruefeDicht(const TNetzKoerper& k) {
+    auto v = MissVolumen(k);
+    EXPECT_LE(v.vektorFlaeche.Laenge(), 1e-7 * v.flaeche) << "open";
+    EXPECT_NEAR(v.x, v.y, 1e-7 * std::fabs(v.x) + 1e-9);
+    EXPECT_NEAR(v.x, v.z, 1e-7 * std::fabs(v.x) + 1e-9);
+}
+
+TEST(BoolOperationTest, FacesInOnePlaneAreKeptOnceOrDropped) {
+    // The intersection's volume; the union's and the difference's follow from the meshed
+    // volumes of the sources. innen: B lies in A, the intersection is B.
+    struct Fall {
+        std::string name;
+        std::function<TNetzKoerper*()> a, b;
+        double schnitt;
+        bool innen = false;
+    };
+    auto box = [](double x, double y, double z, double sx, double sy, double sz) {
+        return [=] { return static_cast<TNetzKoerper*>(new TQuader(x, y, z, sx, sy, sz)); };
+    };
+    const std::vector<Fall> faelle = {
+        {"identical boxes", box(0, 0, 0, 100, 100, 100), box(0, 0, 0, 100, 100, 100), 1e6},
+        {"boxes touching along a whole face", box(0, 0, 0, 10, 10, 10), box(10, 0, 0, 10, 10, 10),
+         0},
+        {"boxes touching along part of a face", box(0, 0, 0, 10, 10, 10), box(10, 2, 1, 10, 4, 6),
+         0},
+        {"box inside with a face flush with the outer one's", box(0, 0, 0, 10, 10, 10),
+         box(1, 0.5, 3, 4, 3, 4), 48},
+        {"box inside reaching out through a flush face", box(0, 0, 0, 10, 10, 10),
+         box(1, 0.5, 5, 4, 3, 4), 24},
+        {"boxes overlapping by half with four planes in common", box(0, 0, 0, 10, 10, 10),
+         box(5, 0, 0, 10, 10, 10), 500},
+        {"box turned about its upright axis, top and bottom in common", box(0, 0, 0, 10, 10, 10),
+         [] {
+             auto* k = new TQuader(0, 0, 0, 10, 10, 10);
+             k->Rotate(0, 0.5, 0, TVektor(0, 0, 0));
+             return k;
+         },
+         848.5333587017951}, // 10 times the octagon the two squares share
+        {"identical spheres", [] { return new TKugelKoerper(10, 30); },
+         [] { return new TKugelKoerper(10, 30); }, 0, true},
+        {"cylinder standing in a box, both caps flush", box(0, 0, 0, 20, 20, 20),
+         [] { return new TZylinder(20, 5, 24); }, 0, true},
+        {"thin cylinder in a thick one, top caps flush", [] { return new TZylinder(20, 8, 24); },
+         [] {
+             auto* k = new TZylinder(10, 4, 17);
+             k->Translate(0, 5, 0);
+             return k;
+         },
+         0, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<TNetzKoerper> a(f.a()), b(f.b());
+        const double va = Volumen(*a), vb = Volumen(*b);
+        const double schnitt = f.innen ? vb : f.schnitt;
+        for (int16_t typ : {kBoolAddition, kBoolSubtraktion, kBoolSchnittmenge}) {
+            SCOPED_TRACE(typ);
+            std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), typ, 0));
+            double soll = typ == kBoolAddition      ? va + vb - schnitt
+                          : typ == kBoolSubtraktion ? va - schnitt
+                                                    : schnitt;
+            PruefeDicht(*c);
+            EXPECT_NEAR(Volumen(*c), soll, 1e-9 * (va + vb));
+        }
+    }
+}
+
+TEST(BoolOperationTest, RandomBoxesOnAGridGiveExactVolumes) {
+    // Corners on a coarse grid: faces in common planes, touching, flush and identical boxes,
+    // cuts through corners and along edges are the rule here.
+    std::mt19937 zufall(20261227);
+    int falsch = 0;
+    for (int fall = 0; fall < 1500; ++fall) {
+        int lo[2][3], hi[2][3];
+        for (auto k : {0, 1})
+            for (int i = 0; i < 3; ++i) {
+                int u = static_cast<int>(zufall() % 5), v = static_cast<int>(zufall() % 5);
+                lo[k][i] = std::min(u, v);
+                hi[k][i] = std::max(u, v) + 1;
+            }
+        auto box = [&](int k) {
+            return std::make_unique<TQuader>((lo[k][0] + hi[k][0]) / 2.0,
+                                             (lo[k][1] + hi[k][1]) / 2.0,
+                                             (lo[k][2] + hi[k][2]) / 2.0, hi[k][0] - lo[k][0],
+                                             hi[k][1] - lo[k][1], hi[k][2] - lo[k][2]);
+        };
+        std::unique_ptr<TNetzKoerper> a = box(0), b = box(1);
+        double va = 1, vb = 1, schnitt = 1;
+        for (int i = 0; i < 3; ++i) {
+            va *= hi[0][i] - lo[0][i];
+            vb *= hi[1][i] - lo[1][i];
+            schnitt *= std::max(0, std::min(hi[0][i], hi[1][i]) - std::max(lo[0][i], lo[1][i]));
+        }
+        for (int16_t typ : {kBoolAddition, kBoolSubtraktion, kBoolSchnittmenge}) {
+            std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), typ, 0));
+            double soll = typ == kBoolAddition      ? va + vb - schnitt
+                          : typ == kBoolSubtraktion ? va - schnitt
+                                                    : schnitt;
+            auto v = MissVolumen(*c);
+            bool gut = std::fabs(v.x - soll) < 1e-9 && std::fabs(v.y - soll) < 1e-9 &&
+                       std::fabs(v.z - soll) < 1e-9 && v.vektorFlaeche.Laenge() < 1e-9;
+            if (!gut && ++falsch <= 3)
+                ADD_FAILURE() << "case " << fall << " type " << typ << ": volume " << v.x << ", "
+                              << v.y << ", " << v.z << " instead of " << soll;
+        }
+    }
+    EXPECT_EQ(falsch, 0);
+}
+
+TEST(BoolOperationTest, TorusCutByACylinderIsClosed) {
+    // The cylinder runs through the tube twice; as generated (corners of both in the plane
+    // x = 0), moved, and turned.
+    const std::vector<std::function<void(TNetzKoerper&)>> lagen = {
+        [](TNetzKoerper&) {}, [](TNetzKoerper& k) { k.Translate(0.123, 0, 0.0456); },
+        [](TNetzKoerper& k) { k.Rotate(0.1, 0.2, 0.05, TVektor(0, 0, 0)); }};
+    for (size_t i = 0; i < lagen.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<TNetzKoerper> a(new TTorus(20, 5, 24, 12)), b(new TZylinder(60, 3, 16));
+        lagen[i](*b);
+        double va = Volumen(*a), vb = Volumen(*b), ergebnis[3];
+        for (int16_t typ : {kBoolAddition, kBoolSubtraktion, kBoolSchnittmenge}) {
+            SCOPED_TRACE(typ);
+            std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), typ, 0));
+            PruefeDicht(*c);
+            ergebnis[typ - 1] = Volumen(*c);
+        }
+        EXPECT_GT(ergebnis[2], 0.02 * vb);
+        EXPECT_NEAR(ergebnis[0] + ergebnis[2], va + vb, 1e-7 * (va + vb));
+        EXPECT_NEAR(ergebnis[1] + ergebnis[2], va, 1e-7 * va);
+    }
+}
+
 TEST(BoolOperationTest, KeptSourcesPutTheResult200Further) {
     std::unique_ptr<TNetzKoerper> a(new TQuader(0, 0, 0, 10, 10, 10));
     std::unique_ptr<TNetzKoerper> b(new TQuader(5, 5, 5, 10, 10, 10));
@@ -125,6 +259,39 @@ TEST(BoolOperationTest, MaterialsFollowTheirMeshes) {
     ASSERT_EQ(c->AnzahlNetze(), 2);
     EXPECT_EQ(c->netze->material->brechungszahl, 1.5);
     EXPECT_EQ(c->netze->Naechstes()->material->brechungszahl, 2.5);
+}
+
+TEST(BoolOperationTest, LargeResultsAreSplitIntoMeshesTheBodyFileCanHold) {
+    // Two spheres of 2 * 170^2 triangles each that overlap a little: most of each survives.
+    const int32_t grenze = 32767;
+    std::unique_ptr<TNetzKoerper> a(new TKugelKoerper(50.0, 170)), b(new TKugelKoerper(50.0, 170));
+    b->Translate(0, 90, 0);
+    a->netze->material->brechungszahl = 1.5;
+    b->netze->material->brechungszahl = 2.5;
+    const double r = 50, d = 90;
+    const double kugel = 4.0 / 3.0 * 3.14159265358979323846 * r * r * r;
+    const double linse = 3.14159265358979323846 * (4 * r + d) * (2 * r - d) * (2 * r - d) / 12.0;
+    struct Fall {
+        int16_t typ;
+        double volumen;
+        int netzeA, netzeB; // meshes with the first and with the second material
+    };
+    for (const Fall& f : {Fall{kBoolAddition, 2 * kugel - linse, 2, 2},
+                          Fall{kBoolSubtraktion, kugel - linse, 2, 1}}) {
+        SCOPED_TRACE(f.typ);
+        std::unique_ptr<TNetzKoerper> c(BoolscheOperation(nullptr, a.get(), b.get(), f.typ, 0));
+        int netzeA = 0, netzeB = 0;
+        for (TNetz* n = c->netze; n; n = n->Naechstes()) {
+            EXPECT_LE(n->AnzahlPunkte(), grenze);
+            EXPECT_LE(n->AnzahlDreiecke(), grenze);
+            EXPECT_GT(n->AnzahlDreiecke(), 0);
+            (n->material->brechungszahl == 1.5 ? netzeA : netzeB) += 1;
+        }
+        EXPECT_EQ(netzeA, f.netzeA);
+        EXPECT_EQ(netzeB, f.netzeB);
+        EXPECT_GT(ZaehleDreiecke(*c), grenze);
+        PruefeGeschlossen(*c, f.volumen, 0.01 * f.volumen);
+    }
 }
 
 TEST(BoolOperationTest, SortKeepsTheDealAndMergeOrderOfEqualKeys) {

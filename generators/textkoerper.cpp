@@ -15,8 +15,6 @@
 namespace {
 
 constexpr double kPunktAbstand = 1e-5;
-// 1 + cos of the angle at a contour point below which the point is dropped.
-constexpr double kGeradenGrenze = 1e-3;
 
 // The code points of a UTF-8 text with their bytes; a byte that starts no valid sequence
 // stands for itself.
@@ -57,29 +55,6 @@ TKonturPunkt Mitte(TKonturPunkt a, TKonturPunkt b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
-// Drops points where the contour turns by less than about 2.5 degrees. Over such a nearly
-// straight run the triangulation would have to make triangles that the mesh refuses as
-// collinear, leaving the base open against the side walls.
-void OhneGeradePunkte(TKontur& k) {
-    bool weiter = true;
-    while (weiter && k.size() > 3) {
-        weiter = false;
-        for (size_t i = 0; i < k.size() && k.size() > 3; ++i) {
-            const TKonturPunkt& a = k[(i + k.size() - 1) % k.size()];
-            const TKonturPunkt& b = k[i];
-            const TKonturPunkt& c = k[(i + 1) % k.size()];
-            double ux = a.x - b.x, uy = a.y - b.y, vx = c.x - b.x, vy = c.y - b.y;
-            double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-            if (lu <= 0 || lv <= 0) continue;
-            double cosinus = (ux * vx + uy * vy) / (lu * lv);
-            if (cosinus < -1 + kGeradenGrenze) {
-                k.erase(k.begin() + static_cast<long>(i));
-                weiter = true;
-            }
-        }
-    }
-}
-
 } // namespace
 
 TRohUmriss LeseGlyphUmrisse(HDC dc, const std::string& text) {
@@ -91,6 +66,10 @@ TRohUmriss LeseGlyphUmrisse(HDC dc, const std::string& text) {
     double versatz = 0.0;
     std::vector<BYTE> puffer;
     for (const auto& [code, zeichen] : Zeichen(text)) {
+        // The glyph is placed behind the widths of the characters before it plus its own A.
+        ABC abc;
+        bool breiten = GetCharABCWidths(dc, code, code, &abc);
+        if (breiten) versatz += abc.abcA;
         TRohGlyph& g = roh.glyphen.emplace_back();
         g.code = code;
         g.zeichen = zeichen;
@@ -131,10 +110,7 @@ TRohUmriss LeseGlyphUmrisse(HDC dc, const std::string& text) {
             }
             pos = ende;
         }
-        // The pen moves by the whole advance; the native points already hold the bearing.
-        ABC abc;
-        if (GetCharABCWidths(dc, code, code, &abc))
-            versatz += abc.abcA + static_cast<double>(abc.abcB) + abc.abcC;
+        if (breiten) versatz += static_cast<double>(abc.abcB) + abc.abcC;
     }
     return roh;
 }
@@ -206,7 +182,6 @@ TTextUmriss GlaetteUmriss(const TRohUmriss& roh, int16_t n) {
             if (k.size() > 1 && std::fabs(k.back().x - k.front().x) <= kPunktAbstand &&
                 std::fabs(k.back().y - k.front().y) <= kPunktAbstand)
                 k.pop_back();
-            OhneGeradePunkte(k);
         }
     }
     return umriss;
@@ -394,8 +369,8 @@ TTextKoerper::TTextKoerper(TWindowsObject* owner, const TTextUmriss& umriss, con
     // The top: the base reversed and moved by the extrusion.
     status.Text(1145);
     for (TNetzDreieck* d = boden->dreiecke; d; d = d->Naechster())
-        deckel->AddDreieck(d->eckeC->position + e, d->eckeB->position + e, d->eckeA->position + e,
-                           1);
+        FuegeDreieckEin(*deckel, d->eckeC->position + e, d->eckeB->position + e,
+                        d->eckeA->position + e);
     SetAlleGeaendert();
 }
 

@@ -55,8 +55,8 @@ struct TTextUmriss {
 };
 
 // Reads the outlines of every character of the UTF-8 text with the font selected into dc.
-// Each glyph is placed at the sum of the A + B + C widths of the characters before it (its
-// native points already hold its own left bearing).
+// Each glyph is moved right by the sum of the A + B + C widths of the characters before it
+// plus its own A.
 TRohUmriss LeseGlyphUmrisse(HDC dc, const std::string& text);
 
 // (x, y) of a 16.16 fixed-point point.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@ namespace {
 
 using mesh_test::KantenPaarig;
 using mesh_test::MissVolumen;
+using mesh_test::Punkt;
+using mesh_test::Schluessel;
 
 // An axis-parallel square contour, clockwise (an outer outline) or counter-clockwise (a hole).
 TKontur Quadrat(double x0, double y0, double x1, double y1, bool aussen) {
@@ -56,6 +60,17 @@ TEST(TextkoerperTest, SyntheticGlyphsGiveClosedBodiesOfTheRightVolume) {
         {"two outer outlines side by side, hole listed first",
          {{Quadrat(55, 5, 75, 25, false), Quadrat(0, 0, 40, 40, true), Quadrat(50, 0, 80, 30, true),
            Quadrat(10, 10, 30, 30, false)}}},
+        {"nearly straight corners",
+         {{{{0, 0},
+            {0, 30.01},
+            {0, 60},
+            {20, 60.02},
+            {40, 59.99},
+            {60, 60},
+            {60, 30.03},
+            {60, 0},
+            {30, 0.004}}}}},
+        {"ring of many points", {{Kreis(30, 35, 30, 2000, true), Kreis(30, 35, 18, 1000, false)}}},
         {"three letters",
          {{Quadrat(0, 0, 10, 70, true)},
           {Kreis(60, 35, 30, 48, true), Kreis(60, 35, 18, 40, false)},
@@ -211,12 +226,84 @@ TEST(TextkoerperTest, RealFontGivesClosedBodies) {
         }
         EXPECT_EQ(offen, "") << schrift;
     }
-    // Glyphs follow one another without overlapping: "II" is twice as wide in volume.
+    // Glyphs follow one another without overlapping: "I I" has twice the volume of "I".
     std::unique_ptr<TTextKoerper> eins(ErzeugeTextkoerperAusSchrift("I", "DejaVu Sans", 80, 2, 5));
     std::unique_ptr<TTextKoerper> zwei(
         ErzeugeTextkoerperAusSchrift("I I", "DejaVu Sans", 80, 2, 5));
     EXPECT_NEAR(MissVolumen(*zwei).x, 2 * MissVolumen(*eins).x, 1e-6 * MissVolumen(*zwei).x);
     EXPECT_TRUE(KantenPaarig(*zwei));
+}
+
+// No gap: every edge (by position) is run as often in one direction as in the other. Unlike
+// KantenPaarig a point where an outline touches itself, with four faces at its side edge, is
+// allowed.
+bool OhneLuecke(const TNetzKoerper& k) {
+    std::map<std::pair<Punkt, Punkt>, int> kanten;
+    for (TNetz* n = k.netze; n; n = n->Naechstes())
+        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+            const TVektor* p[3] = {&d->eckeA->position, &d->eckeB->position, &d->eckeC->position};
+            for (int i = 0; i < 3; ++i)
+                ++kanten[{Schluessel(*p[i]), Schluessel(*p[(i + 1) % 3])}];
+        }
+    for (const auto& [kante, zahl] : kanten) {
+        auto gegen = kanten.find({kante.second, kante.first});
+        if (gegen == kanten.end() || gegen->second != zahl) return false;
+    }
+    return !kanten.empty();
+}
+
+TEST(TextkoerperTest, EveryCharacterOfBothFacesIsClosedAtEverySizeAndSubdivision) {
+    struct Fall {
+        int hoehe;
+        int16_t unterteilung;
+    };
+    std::vector<std::string> zeichen = {"ä", "Ö", "ü", "ß", "€"};
+    for (char c = 33; c < 127; ++c)
+        zeichen.push_back(std::string(1, c));
+    for (const char* schrift : {"DejaVu Sans", "DejaVu Serif"}) {
+        for (const Fall& f : {Fall{20, 1}, Fall{20, 5}, Fall{60, 5}, Fall{150, 2}, Fall{150, 5}}) {
+            std::string offen;
+            for (const std::string& z : zeichen) {
+                std::unique_ptr<TTextKoerper> k(
+                    ErzeugeTextkoerperAusSchrift(z, schrift, f.hoehe, f.unterteilung, 8.0));
+                auto v = MissVolumen(*k);
+                if (!OhneLuecke(*k) || std::fabs(v.x - v.z) > 1e-6 * v.x) offen += z;
+            }
+            EXPECT_EQ(offen, "") << schrift << " " << f.hoehe << " / " << f.unterteilung;
+        }
+    }
+}
+
+TEST(TextkoerperTest, EachGlyphStartsBehindTheWidthsBeforeItPlusItsOwnA) {
+    HDC dc = CreateCompatibleDC(0);
+    ASSERT_TRUE(dc);
+    LOGFONT lf;
+    lf.lfHeight = 80;
+    lf.lfWeight = 700;
+    std::strncpy(lf.lfFaceName, "DejaVu Serif", LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ alt = SelectObject(dc, font);
+    auto breiten = [&](char c) {
+        ABC abc;
+        EXPECT_TRUE(GetCharABCWidths(dc, static_cast<UINT>(c), static_cast<UINT>(c), &abc));
+        return abc;
+    };
+    // Letters with a wide, a narrow and a negative left bearing; a blank between.
+    for (const std::string text : {"I", "AV", "Tj f", "jj"}) {
+        SCOPED_TRACE(text);
+        TRohUmriss roh = LeseGlyphUmrisse(dc, text);
+        ASSERT_EQ(roh.glyphen.size(), text.size());
+        double stift = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            ABC abc = breiten(text[i]);
+            EXPECT_EQ(roh.glyphen[i].versatz, stift + abc.abcA) << i;
+            stift += abc.abcA + static_cast<double>(abc.abcB) + abc.abcC;
+        }
+    }
+    EXPECT_NE(breiten('j').abcA, 0); // the case above tests something
+    SelectObject(dc, alt);
+    DeleteObject(font);
+    DeleteDC(dc);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Polygon triangulation by recursive splitting along diagonals.
 #include "generators/triangulierung.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -40,27 +42,75 @@ double Laenge2D(const TPolygonEcke& p, const TPolygonEcke& q) {
     return TVektor2D::Laenge(TVektor2D(q.u - p.u, q.v - p.v));
 }
 
-// 1 when a corner of the list other than the ends lies on the segment a-b: a diagonal through
-// a corner would leave a degenerate triangle that the mesh refuses, and a gap.
-bool BeruehrtEcke(const TEckenVerweis* a, const TEckenVerweis* b, TEckenVerweis* liste) {
-    const TPolygonEcke& p = *a->ecke;
-    const TPolygonEcke& q = *b->ecke;
-    double du = q.u - p.u, dv = q.v - p.v;
-    double l2 = du * du + dv * dv;
-    if (l2 <= 0) return false;
-    for (TEckenVerweis* r = liste; r; r = r->Naechster()) {
-        if (r == a || r == b) continue;
-        const TPolygonEcke& e = *r->ecke;
-        double t = ((e.u - p.u) * du + (e.v - p.v) * dv) / l2;
-        if (t <= 0 || t >= 1) continue;
-        double abstand = std::fabs((e.u - p.u) * dv - (e.v - p.v) * du) / std::sqrt(l2);
-        if (abstand <= kEps) return true;
-        // So nearly on it that the triangle over the diagonal at e would count as collinear.
-        double au = p.u - e.u, av = p.v - e.v, bu = q.u - e.u, bv = q.v - e.v;
-        double la = std::hypot(au, av), lb = std::hypot(bu, bv);
-        if (la > 0 && lb > 0 && (au * bu + av * bv) / (la * lb) < -1 + kEps) return true;
-    }
-    return false;
+// Error-free transformations for the exact sign of a 2D determinant.
+void ZweiSumme(double a, double b, double& s, double& fehler) {
+    s = a + b;
+    double bv = s - a;
+    fehler = (a - (s - bv)) + (b - bv);
+}
+
+void ZweiProdukt(double a, double b, double& p, double& fehler) {
+    p = a * b;
+    fehler = std::fma(a, b, -p);
+}
+
+// Sign of (b - a) x (c - a): 1 when c lies to the left of the line from a to b, -1 to its
+// right, 0 exactly on it. Exact for every finite input: the fast estimate is trusted only
+// outside its error bound, otherwise the determinant is summed without rounding.
+int Orientierung(const TPolygonEcke& a, const TPolygonEcke& b, const TPolygonEcke& c) {
+    double links = (b.u - a.u) * (c.v - a.v);
+    double rechts = (b.v - a.v) * (c.u - a.u);
+    double det = links - rechts;
+    double grenze = 3.3306690738754716e-16 * (std::fabs(links) + std::fabs(rechts));
+    if (det > grenze) return 1;
+    if (-det > grenze) return -1;
+    // Each difference as a sum of two doubles, each product of those as four exact products.
+    double d[4][2];
+    ZweiSumme(b.u, -a.u, d[0][0], d[0][1]);
+    ZweiSumme(c.v, -a.v, d[1][0], d[1][1]);
+    ZweiSumme(b.v, -a.v, d[2][0], d[2][1]);
+    ZweiSumme(c.u, -a.u, d[3][0], d[3][1]);
+    double summe[32];
+    int n = 0;
+    auto dazu = [&](double x) {
+        // Grow the expansion by x, dropping zero parts; its parts stay non-overlapping and
+        // ascending in magnitude, so the last one carries the sign.
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            double s, f;
+            ZweiSumme(x, summe[i], s, f);
+            x = s;
+            if (f != 0) summe[m++] = f;
+        }
+        if (x != 0) summe[m++] = x;
+        n = m;
+    };
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            double p, f;
+            ZweiProdukt(d[0][i], d[1][j], p, f);
+            dazu(p);
+            dazu(f);
+            ZweiProdukt(-d[2][i], d[3][j], p, f);
+            dazu(p);
+            dazu(f);
+        }
+    return n == 0 ? 0 : summe[n - 1] > 0 ? 1 : -1;
+}
+
+// The mesh refuses a triangle with corners within its point tolerance or whose first corner's
+// angle is flat by its collinearity limit; offered in every turn, it is lost only when all
+// three are refused.
+bool WirdVerworfen(const TVektor& a, const TVektor& b, const TVektor& c) {
+    auto abgelehnt = [](const TVektor& p, const TVektor& q, const TVektor& r) {
+        auto gleich = [](const TVektor& x, const TVektor& y) {
+            return std::fabs(x.a - y.a) <= kNetzEpsilon && std::fabs(x.b - y.b) <= kNetzEpsilon &&
+                   std::fabs(x.c - y.c) <= kNetzEpsilon;
+        };
+        if (gleich(p, q) || gleich(p, r) || gleich(q, r)) return true;
+        return 1.0 - std::fabs(CosWinkel(q - p, r - p)) <= kNetzEpsilon;
+    };
+    return abgelehnt(a, b, c) && abgelehnt(b, c, a) && abgelehnt(c, a, b);
 }
 
 } // namespace
@@ -79,14 +129,6 @@ int16_t StehtInFlucht(const TEckenVerweis* p, const TEckenVerweis* q, TEckenVerw
                ? 1
                : 0;
 }
-
-namespace {
-
-TVektor2D Differenz(const TPolygonEcke& p, const TPolygonEcke& q) {
-    return TVektor2D(p.u - q.u, p.v - q.v);
-}
-
-} // namespace
 
 TPunktKnoten::TPunktKnoten(TPunktKnoten* vor, double x, double y, double z) : position(x, y, z) {
     HaengeAn<TListenKnoten>(vor, this);
@@ -154,15 +196,17 @@ int16_t StreckenSchneiden(const TPolygonEcke& A, const TPolygonEcke& B, const TP
     if (mn(A.u, B.u) - mx(C.u, D.u) > kEps || mn(A.v, B.v) - mx(C.v, D.v) > kEps ||
         mn(C.u, D.u) - mx(A.u, B.u) > kEps || mn(C.v, D.v) - mx(A.v, B.v) > kEps)
         return 0;
-    double dcu = D.u - C.u, dcv = D.v - C.v;
-    double abu = A.u - B.u, abv = A.v - B.v;
-    double det = dcu * abv - dcv * abu;
-    if (std::fabs(det) < kEps) return gemeinsam ? 1 : 0;
+    // Which side of each segment the other's ends lie on, decided exactly: a corner a little
+    // off a nearly parallel edge is on the side it really is.
+    int c = Orientierung(A, B, C), d = Orientierung(A, B, D);
+    int a = Orientierung(C, D, A), b = Orientierung(C, D, B);
+    // In one line: crossing exactly when they share an end (one runs on along the other). A
+    // corner inside the other segment is met through its other edge, which crosses there.
+    if (c == 0 && d == 0) return gemeinsam ? 1 : 0;
+    // Segments that meet at an end do not cross.
     if (gemeinsam) return 0;
-    double acu = A.u - C.u, acv = A.v - C.v;
-    double t = (acu * abv - acv * abu) / det;
-    double s = (dcu * acv - dcv * acu) / det;
-    return (t >= 0 && t <= 1 && s >= 0 && s <= 1) ? 1 : 0;
+    // Touching counts: an end lying on the other segment.
+    return (c * d <= 0 && a * b <= 0) ? 1 : 0;
 }
 
 int16_t SchneidetKante(const TEckenVerweis* a, const TEckenVerweis* b, TEckenVerweis* liste) {
@@ -182,16 +226,28 @@ int16_t UeberschneidetSich(TEckenVerweis* liste) {
 
 int16_t IstInnenwinkel(const TEckenVerweis* p, const TEckenVerweis* q, TEckenVerweis* liste,
                        int16_t orientierung) {
+    // The inside runs counter-clockwise from the edge 'von' to the edge 'bis'.
     const TPolygonEcke& e = *p->ecke;
-    TVektor2D vor = Differenz(*Vorgaenger(p, liste)->ecke, e);
-    TVektor2D nach = Differenz(*Nachfolger(p, liste)->ecke, e);
-    TVektor2D diag = Differenz(*q->ecke, e);
-    double w;
-    if (orientierung == 0)
-        w = Winkel2D(nach, vor) - (Winkel2D(nach, diag) + Winkel2D(diag, vor));
-    else
-        w = Winkel2D(vor, nach) - (Winkel2D(diag, nach) + Winkel2D(vor, diag));
-    return std::fabs(w) < kEps ? 1 : 0;
+    const TPolygonEcke* von = Nachfolger(p, liste)->ecke;
+    const TPolygonEcke* bis = Vorgaenger(p, liste)->ecke;
+    if (orientierung != 0) std::swap(von, bis);
+    const TPolygonEcke& d = *q->ecke;
+    if (d.u == e.u && d.v == e.v) return 0;
+    int vonD = Orientierung(e, *von, d); // d counter-clockwise of 'von'
+    int dBis = Orientierung(e, d, *bis); // 'bis' counter-clockwise of d
+    int winkel = Orientierung(e, *von, *bis);
+    // Along an edge counts as inside.
+    auto laengs = [&](const TPolygonEcke& k) {
+        return Orientierung(e, k, d) == 0 &&
+               (k.u - e.u) * (d.u - e.u) + (k.v - e.v) * (d.v - e.v) > 0;
+    };
+    if (laengs(*von) || laengs(*bis)) return 1;
+    if (winkel > 0) return vonD > 0 && dBis > 0 ? 1 : 0;
+    if (winkel < 0) return vonD > 0 || dBis > 0 ? 1 : 0;
+    // Both edges in one line: a straight corner has the half-plane to the left of 'von'; a
+    // spike (both edges the same way) has no inside.
+    bool gerade = (von->u - e.u) * (bis->u - e.u) + (von->v - e.v) * (bis->v - e.v) < 0;
+    return gerade && vonD > 0 ? 1 : 0;
 }
 
 int16_t FlaechenOrientierung(TEckenVerweis* liste) {
@@ -221,22 +277,17 @@ void TeilePolygon(TEckenVerweis* liste, TEckenVerweis*& erste, TEckenVerweis*& z
     int n = static_cast<int>(r.size());
     if (n < 4) return;
     int k = (n + 1) / 2;
-    // Diagonals that would leave a flat triangle (through a corner, or along an edge) are not
-    // taken: the mesh would refuse it and leave a gap.
     for (int versuch = 0; versuch < 2; ++versuch) {
-        const bool streng = true;
         TEckenVerweis* wahlR = nullptr;
         TEckenVerweis* wahlS = nullptr;
         double beste = 1e10;
+        // The most even splits first; within one offset the shortest diagonal.
         for (int abstand = k; abstand <= n - 2 && !wahlR; ++abstand) {
             for (int i = 0; i < n; ++i) {
                 TEckenVerweis* p = r[i];
                 TEckenVerweis* q = r[(i + abstand) % n];
                 if (!IstInnenwinkel(p, q, liste, orientierung) ||
                     !IstInnenwinkel(q, p, liste, orientierung) || SchneidetKante(p, q, liste))
-                    continue;
-                if (streng && (BeruehrtEcke(p, q, liste) || StehtInFlucht(p, q, liste) ||
-                               StehtInFlucht(q, p, liste)))
                     continue;
                 double l = Laenge2D(*p->ecke, *q->ecke);
                 if (l < beste) {
@@ -255,6 +306,113 @@ void TeilePolygon(TEckenVerweis* liste, TEckenVerweis*& erste, TEckenVerweis*& z
     }
 }
 
+namespace {
+
+// A triangle of the split, its corners in chain order.
+struct TEckenDreieck {
+    TPolygonEcke* e[3];
+};
+
+bool Verworfen(const TEckenDreieck& d) {
+    return WirdVerworfen(*d.e[0]->position, *d.e[1]->position, *d.e[2]->position);
+}
+
+// The cosine of the triangle's widest corner: -1 for a flat one.
+double WeitesterWinkel(const TEckenDreieck& d) {
+    double kleinster = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        const TPolygonEcke& p = *d.e[i];
+        const TPolygonEcke& q = *d.e[(i + 1) % 3];
+        const TPolygonEcke& r = *d.e[(i + 2) % 3];
+        double au = q.u - p.u, av = q.v - p.v, bu = r.u - p.u, bv = r.v - p.v;
+        double l = std::hypot(au, av) * std::hypot(bu, bv);
+        if (l > 0) kleinster = std::min(kleinster, (au * bu + av * bv) / l);
+    }
+    return kleinster;
+}
+
+// 1 when d lies inside the circle through a, b and c (in either winding), by a margin that
+// keeps rounding from swapping a diagonal back and forth.
+bool ImUmkreis(const TPolygonEcke& a, const TPolygonEcke& b, const TPolygonEcke& c,
+               const TPolygonEcke& d) {
+    double au = a.u - d.u, av = a.v - d.v, bu = b.u - d.u, bv = b.v - d.v;
+    double cu = c.u - d.u, cv = c.v - d.v;
+    double a2 = au * au + av * av, b2 = bu * bu + bv * bv, c2 = cu * cu + cv * cv;
+    double t1 = a2 * (bu * cv - bv * cu), t2 = b2 * (cu * av - cv * au);
+    double t3 = c2 * (au * bv - av * bu);
+    double det = t1 + t2 + t3;
+    double groesse = std::fabs(t1) + std::fabs(t2) + std::fabs(t3);
+    int windung = Orientierung(a, b, c);
+    return windung != 0 && det * windung > 1e-10 * groesse;
+}
+
+// Triangles whose widest corner is this close to flat take part in the last swaps below.
+constexpr double kFastFlach = 1e-3;
+
+// When the split left triangles too flat for the mesh (it would refuse them, and the outline
+// edges they hold would have no face), the diagonals are swapped: first towards the
+// constrained Delaunay triangulation, which avoids flat triangles wherever there is room,
+// then, next to triangles that are still nearly flat, wherever that makes the widest corner
+// of the two smaller. Outline edges stay; a split without flat triangles is kept as it is.
+void TauscheFlacheDreiecke(std::vector<TEckenDreieck>& dreiecke) {
+    if (std::none_of(dreiecke.begin(), dreiecke.end(), Verworfen)) return;
+    using Kante = std::pair<const TPolygonEcke*, const TPolygonEcke*>;
+    std::map<Kante, std::pair<size_t, int>> kanten; // directed edge -> triangle, edge's start
+    auto eintragen = [&](size_t t, bool dazu) {
+        for (int i = 0; i < 3; ++i) {
+            Kante k{dreiecke[t].e[i], dreiecke[t].e[(i + 1) % 3]};
+            if (dazu)
+                kanten[k] = {t, i};
+            else
+                kanten.erase(k);
+        }
+    };
+    for (size_t t = 0; t < dreiecke.size(); ++t)
+        eintragen(t, true);
+    std::vector<double> weite(dreiecke.size());
+    for (size_t t = 0; t < dreiecke.size(); ++t)
+        weite[t] = WeitesterWinkel(dreiecke[t]);
+    for (int stufe = 0; stufe < 2; ++stufe) {
+        bool weiter = true;
+        for (size_t runde = 0; weiter && runde < 4 * dreiecke.size() + 4; ++runde) {
+            weiter = false;
+            for (size_t t = 0; t < dreiecke.size(); ++t) {
+                for (int i = 0; i < 3; ++i) {
+                    // The edge a -> c of t, the triangle s on its other side with corner d.
+                    TPolygonEcke* a = dreiecke[t].e[i];
+                    TPolygonEcke* c = dreiecke[t].e[(i + 1) % 3];
+                    TPolygonEcke* b = dreiecke[t].e[(i + 2) % 3];
+                    auto gegen = kanten.find({c, a});
+                    if (gegen == kanten.end()) continue; // an edge of the outline
+                    size_t s = gegen->second.first;
+                    TPolygonEcke* d = dreiecke[s].e[(gegen->second.second + 2) % 3];
+                    double vorher = std::min(weite[t], weite[s]);
+                    if (stufe == 0 ? !ImUmkreis(*a, *c, *b, *d) : vorher > -1 + kFastFlach)
+                        continue;
+                    // The new diagonal b-d must lie inside the quadrilateral a, d, c, b.
+                    if (Orientierung(*b, *d, *a) * Orientierung(*b, *d, *c) >= 0) continue;
+                    if (Orientierung(*a, *c, *b) * Orientierung(*a, *c, *d) > 0) continue;
+                    TEckenDreieck neu1{{a, d, b}}, neu2{{d, c, b}};
+                    double w1 = WeitesterWinkel(neu1), w2 = WeitesterWinkel(neu2);
+                    if (stufe == 1 && std::min(w1, w2) <= vorher) continue;
+                    eintragen(t, false);
+                    eintragen(s, false);
+                    dreiecke[t] = neu1;
+                    dreiecke[s] = neu2;
+                    weite[t] = w1;
+                    weite[s] = w2;
+                    eintragen(t, true);
+                    eintragen(s, true);
+                    weiter = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 void Trianguliere(TEckenVerweis* liste, TNetz& netz, const TVektor& versatz, int16_t eckenfolge,
                   int16_t orientierung) {
     // Split until triangles remain; the halves wait on a stack, the first half first.
@@ -262,6 +420,7 @@ void Trianguliere(TEckenVerweis* liste, TNetz& netz, const TVektor& versatz, int
         TEckenVerweis* liste;
         int16_t orientierung;
     };
+    std::vector<TEckenDreieck> dreiecke;
     std::vector<Stueck> stapel{{liste, orientierung}};
     while (!stapel.empty()) {
         Stueck s = stapel.back();
@@ -282,18 +441,26 @@ void Trianguliere(TEckenVerweis* liste, TNetz& netz, const TVektor& versatz, int
         if (n == 3) {
             TEckenVerweis* r1 = s.liste;
             TEckenVerweis* r2 = r1->Naechster();
-            TEckenVerweis* r3 = r2->Naechster();
-            TVektor p0 = *r1->ecke->position + versatz;
-            TVektor p1 = *r2->ecke->position + versatz;
-            TVektor p2 = *r3->ecke->position + versatz;
-            if (eckenfolge == 1) std::swap(p0, p2);
-            // The mesh judges collinearity at the first corner alone: a thin triangle that it
-            // refuses in this order is offered turned, so that only a flat one is dropped.
-            if (!netz.AddDreieck(p0, p1, p2, 1) && !netz.AddDreieck(p1, p2, p0, 1))
-                netz.AddDreieck(p2, p0, p1, 1);
+            dreiecke.push_back({{r1->ecke, r2->ecke, r2->Naechster()->ecke}});
         }
         LoescheListe(s.liste);
     }
+    TauscheFlacheDreiecke(dreiecke);
+    for (const TEckenDreieck& d : dreiecke) {
+        TVektor p0 = *d.e[0]->position + versatz;
+        TVektor p1 = *d.e[1]->position + versatz;
+        TVektor p2 = *d.e[2]->position + versatz;
+        if (eckenfolge == 1) std::swap(p0, p2);
+        FuegeDreieckEin(netz, p0, p1, p2);
+    }
+}
+
+int16_t FuegeDreieckEin(TNetz& netz, const TVektor& a, const TVektor& b, const TVektor& c) {
+    // The mesh judges collinearity at the first corner alone: a thin triangle that it refuses
+    // in this order is offered turned, so that only a flat one is dropped.
+    if (netz.AddDreieck(a, b, c, 1) || netz.AddDreieck(b, c, a, 1) || netz.AddDreieck(c, a, b, 1))
+        return 1;
+    return 0;
 }
 
 namespace {

@@ -1,8 +1,10 @@
 #pragma once
 // Polygon triangulation: a closed chain of points in one plane is projected onto a coordinate
 // plane and split recursively along the shortest admissible of the most even diagonals; every
-// remaining triangle goes to the mesh. Also the prism over such a chain. The text body uses the
-// lower-level corner and reference lists directly.
+// remaining triangle goes to the mesh. Sides and crossings are decided exactly, and when the
+// split left triangles too flat for the mesh, diagonals are swapped away from them first. Also
+// the prism over such a chain. The text body uses the lower-level corner and reference lists
+// directly.
 
 #include <cstdint>
 
@@ -58,7 +60,9 @@ TPolygonEcke* ErzeugeEcken(TPunktKnoten* kette, TVektor& normale);
 // One reference per corner, in order.
 TEckenVerweis* ErzeugeVerweise(TPolygonEcke* ecken);
 
-// 2D test whether segment ab crosses segment cd (segments meeting at an end do not).
+// 2D test whether segment ab crosses segment cd, an end lying on the other segment included
+// (segments meeting at an end do not cross unless they lie in one line); sides are decided
+// exactly.
 int16_t StreckenSchneiden(const TPolygonEcke& a, const TPolygonEcke& b, const TPolygonEcke& c,
                           const TPolygonEcke& d);
 // 1 when the segment between the corners of a and b crosses an edge of the list that does not
@@ -66,8 +70,8 @@ int16_t StreckenSchneiden(const TPolygonEcke& a, const TPolygonEcke& b, const TP
 int16_t SchneidetKante(const TEckenVerweis* a, const TEckenVerweis* b, TEckenVerweis* liste);
 // 1 when an edge of the polygon crosses another.
 int16_t UeberschneidetSich(TEckenVerweis* liste);
-// 1 when the direction from p to q lies inside the polygon's angle at p (orientation 0:
-// counter-clockwise in (u, v), 1: clockwise).
+// 1 when the direction from p to q lies inside the polygon's angle at p or along one of its
+// edges (orientation 0: counter-clockwise in (u, v), 1: clockwise); decided exactly.
 int16_t IstInnenwinkel(const TEckenVerweis* p, const TEckenVerweis* q, TEckenVerweis* liste,
                        int16_t orientierung);
 // 1 when the directions from e to a and from e to b are parallel by the mesh's collinearity
@@ -85,9 +89,14 @@ TEckenVerweis* Teilkette(TEckenVerweis* a, TEckenVerweis* b, TEckenVerweis* list
 void TeilePolygon(TEckenVerweis* liste, TEckenVerweis*& erste, TEckenVerweis*& zweite,
                   int16_t& orientierung);
 // Triangulates the polygon into the mesh (positions plus versatz; eckenfolge 1 reverses each
-// triangle's corners) and frees the reference list.
+// triangle's corners) and frees the reference list. A split that holds triangles the mesh
+// would refuse as flat has its diagonals swapped before anything is added.
 void Trianguliere(TEckenVerweis* liste, TNetz& netz, const TVektor& versatz, int16_t eckenfolge,
                   int16_t orientierung);
+
+// Adds the triangle with point reuse, turned (same orientation) when the mesh refuses the
+// first order as collinear at its first corner; 0 when it refuses every turn (a flat one).
+int16_t FuegeDreieckEin(TNetz& netz, const TVektor& a, const TVektor& b, const TVektor& c);
 
 // The polygon of the chain into the mesh; 0 for fewer than three points or a chain that
 // crosses itself (nothing added).

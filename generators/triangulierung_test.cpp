@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/netz.h"
@@ -210,6 +216,194 @@ TEST(TriangulierungTest, PrismIsClosedWithOutwardFaces) {
                  6;
         EXPECT_NEAR(std::fabs(v), 5 * 2, 1e-9);
     }
+}
+
+// The triangulation of a polygon in the plane z = 0 into a fresh mesh, checked against the
+// polygon: the triangles cover exactly its area, face one way, lie inside it, and every edge
+// of the polygon is used by one triangle and every other edge by two in opposite directions
+// (no gap the side walls of a prism or a letter would leave open).
+// A polygon whose every triangulation holds a triangle too flat for the mesh (flach) may lose
+// those, but still gets nothing outside it.
+void PruefeZerlegung(const std::vector<P2>& punkte, bool flach = false) {
+    Kette kette(punkte);
+    TNetz netz;
+    ASSERT_EQ(ErzeugePolygon(netz, kette.kopf(), TVektor(1, -1, 1)), 1);
+    using Ort = std::pair<double, double>;
+    std::map<std::pair<Ort, Ort>, int> kanten;
+    double flaeche = 0, gerichtet = 0;
+    int aussen = 0;
+    for (TNetzDreieck* d = netz.dreiecke; d; d = d->Naechster()) {
+        const TVektor* e[3] = {&d->eckeA->position, &d->eckeB->position, &d->eckeC->position};
+        double f = ((e[1]->a - e[0]->a) * (e[2]->b - e[0]->b) -
+                    (e[1]->b - e[0]->b) * (e[2]->a - e[0]->a)) /
+                   2;
+        flaeche += std::fabs(f);
+        gerichtet += f;
+        P2 m = {(e[0]->a + e[1]->a + e[2]->a) / 3, (e[0]->b + e[1]->b + e[2]->b) / 3};
+        if (!Innen(punkte, m)) ++aussen;
+        for (int i = 0; i < 3; ++i)
+            ++kanten[{{e[i]->a, e[i]->b}, {e[(i + 1) % 3]->a, e[(i + 1) % 3]->b}}];
+    }
+    const double soll = Flaeche2D(punkte);
+    EXPECT_NEAR(std::fabs(gerichtet), flaeche, 1e-9 * soll);
+    EXPECT_EQ(aussen, 0) << "triangles outside the polygon";
+    if (flach) {
+        EXPECT_LE(flaeche, soll * (1 + 1e-9));
+        return;
+    }
+    EXPECT_NEAR(flaeche, soll, 1e-9 * soll);
+    // Polygon edges in the triangles' direction: they come in reversed chain order.
+    std::map<std::pair<Ort, Ort>, int> rand;
+    for (size_t i = 0; i < punkte.size(); ++i) {
+        const P2& a = punkte[i];
+        const P2& b = punkte[(i + 1) % punkte.size()];
+        rand[{{b.x, b.y}, {a.x, a.y}}] = 1;
+    }
+    int offen = 0;
+    for (const auto& [k, z] : kanten) {
+        bool amRand = rand.count(k) > 0;
+        auto gegen = kanten.find({k.second, k.first});
+        if (z != 1 ||
+            (amRand ? gegen != kanten.end() : gegen == kanten.end() || gegen->second != 1))
+            ++offen;
+    }
+    for (const auto& [k, z] : rand)
+        if (!kanten.count(k)) ++offen;
+    EXPECT_EQ(offen, 0) << "edges without their partner";
+}
+
+std::string Text(const std::vector<P2>& p) {
+    std::string s;
+    char puffer[64];
+    for (const P2& q : p) {
+        std::snprintf(puffer, sizeof puffer, "(%.17g, %.17g) ", q.x, q.y);
+        s += puffer;
+    }
+    return s;
+}
+
+TEST(TriangulierungTest, CornersNearlyInLineWithAnEdgeStillFillThePolygon) {
+    std::vector<Fall> faelle = {
+        {"star-shaped quad",
+         {{4.5534, -3.3082}, {2.8950, -1.2889}, {1.6880, -5.1951}, {2.1499, -3.7238}}},
+        {"thin kite", {{0, 0}, {5, -0.01}, {10, 0}, {5, 0.01}}},
+        {"thin rectangle", {{0, 0}, {10, 0}, {10, 0.002}, {0, 0.002}}},
+        {"corner exactly on its edge line", {{0, 0}, {2, 0}, {4, 0}, {4, 3}, {0, 3}}},
+        {"corner a hair outside", {{0, 0}, {2, -1e-7}, {4, 0}, {4, 3}, {0, 3}}},
+        {"corner a hair inside", {{0, 0}, {2, 1e-7}, {4, 0}, {4, 3}, {0, 3}}},
+        {"two flat corners in a row", {{0, 0}, {1, 1e-6}, {2, -1e-6}, {3, 0}, {1.5, 2}}},
+        {"flat corners on every edge",
+         {{0, 0}, {1, -1e-5}, {2, 0}, {2 + 1e-5, 1}, {2, 2}, {1, 2 + 1e-5}, {0, 2}, {-1e-5, 1}}},
+        {"corner nearly on a diagonal", {{0, 0}, {4, 0}, {4, 4}, {2 + 1e-7, 2}, {0, 4}}},
+        {"fan of nearly flat corners",
+         {{0, 0}, {1, 0.0001}, {2, 0.0003}, {3, 0.0006}, {4, 0.001}, {4, 1}, {0, 1}}},
+    };
+    // An arc of many points, each corner flatter than the mesh accepts, on a segment whose
+    // chord has a notch.
+    Fall kerbe{"notched arc of 1200 points", {}};
+    for (int i = 0; i <= 1200; ++i) {
+        double w = 0.5 + 2.0 * i / 1200;
+        kerbe.punkte.push_back({20 * std::cos(w), 20 * std::sin(w)});
+    }
+    kerbe.punkte.push_back({0, 15});
+    faelle.push_back(kerbe);
+    // Its only diagonal leaves two triangles that the mesh refuses as flat.
+    const Fall duenn = {"thin dart", {{0, 0}, {10, 0.001}, {5, 0}, {10, -0.001}}};
+    faelle.push_back(duenn);
+    for (const Fall& f : faelle) {
+        for (int umkehren = 0; umkehren < 2; ++umkehren) {
+            std::vector<P2> punkte = f.punkte;
+            if (umkehren) std::reverse(punkte.begin(), punkte.end());
+            SCOPED_TRACE(f.name + (umkehren ? " reversed" : ""));
+            PruefeZerlegung(punkte, &f == &faelle.back());
+        }
+    }
+}
+
+// Uniform in [0, 1) from the generator's raw output, the same on every library.
+double Zufall(std::mt19937& g) {
+    return g() / 4294967296.0;
+}
+
+TEST(TriangulierungTest, RandomSimplePolygonsFillExactlyTheirArea) {
+    std::mt19937 g(20261227);
+    const double pi = 3.14159265358979323846;
+    int anzahl = 0;
+    for (int fall = 0; fall < 600; ++fall) {
+        std::vector<P2> punkte;
+        int art = fall % 4;
+        if (art == 0 || art == 1) {
+            // Star-shaped about a random centre: every step of angle below pi.
+            int n = 4 + static_cast<int>(Zufall(g) * 12);
+            std::vector<double> winkel;
+            double summe = 0;
+            for (int i = 0; i < n; ++i) {
+                winkel.push_back(summe);
+                summe += 0.5 + 0.5 * Zufall(g);
+            }
+            double start = Zufall(g) * 2 * pi;
+            for (double& w : winkel)
+                w = start + w / summe * 2 * pi;
+            double cx = Zufall(g) * 10 - 5, cy = Zufall(g) * 10 - 5;
+            for (double w : winkel) {
+                double r = 0.5 + Zufall(g) * 5;
+                punkte.push_back({cx + r * std::cos(w), cy + r * std::sin(w)});
+            }
+            if (art == 1) {
+                // A corner a little off the middle of some edges.
+                std::vector<P2> mit;
+                for (size_t i = 0; i < punkte.size(); ++i) {
+                    const P2& a = punkte[i];
+                    const P2& b = punkte[(i + 1) % punkte.size()];
+                    mit.push_back(a);
+                    if (Zufall(g) < 0.5) continue;
+                    double t = 0.2 + 0.6 * Zufall(g);
+                    double aus = (Zufall(g) - 0.5) * std::pow(10.0, -3 - 6 * Zufall(g));
+                    mit.push_back({a.x + t * (b.x - a.x) - aus * (b.y - a.y),
+                                   a.y + t * (b.y - a.y) + aus * (b.x - a.x)});
+                }
+                punkte.swap(mit);
+            }
+        } else if (art == 2) {
+            // x-monotone: a lower and an upper chain over sorted abscissae, some thin (not so
+            // thin that every triangle across would be flat for the mesh).
+            int n = 2 + static_cast<int>(Zufall(g) * 8);
+            double dicke = 0.05 * std::pow(10.0, 1.5 * Zufall(g));
+            std::vector<double> x;
+            for (int i = 0; i < 2 * n; ++i)
+                x.push_back(Zufall(g) * 10);
+            std::sort(x.begin(), x.end());
+            std::vector<P2> oben;
+            for (int i = 0; i < 2 * n; ++i) {
+                if (i == 0 || i == 2 * n - 1 || (i != 1 && Zufall(g) < 0.5))
+                    punkte.push_back({x[static_cast<size_t>(i)],
+                                      i == 0 || i == 2 * n - 1 ? 0 : -dicke * (0.5 + Zufall(g))});
+                if (i != 0 && i != 2 * n - 1 && (punkte.back().x != x[static_cast<size_t>(i)]))
+                    oben.push_back({x[static_cast<size_t>(i)], dicke * (0.5 + Zufall(g))});
+            }
+            punkte.insert(punkte.end(), oben.rbegin(), oben.rend());
+        } else {
+            // A comb with random teeth.
+            int n = 2 + static_cast<int>(Zufall(g) * 6);
+            double b = 0.1 + Zufall(g);
+            punkte.push_back({0, 0});
+            punkte.push_back({2.0 * n * b, 0});
+            for (int i = n - 1; i >= 0; --i) {
+                double h = 0.5 + Zufall(g) * 3;
+                punkte.push_back({(2 * i + 2) * b, h});
+                punkte.push_back({(2 * i + 1) * b, h});
+                punkte.push_back({(2 * i + 1) * b, 0.2});
+                punkte.push_back({2 * i * b, 0.2});
+            }
+            punkte.pop_back();
+            punkte.push_back({0, 0.2 + Zufall(g)});
+        }
+        SCOPED_TRACE(Text(punkte));
+        PruefeZerlegung(punkte);
+        ++anzahl;
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(anzahl, 600);
 }
 
 } // namespace

@@ -9,27 +9,10 @@
 
 #include "generators/formel.h"
 #include "generators/funktionskoerper.h"
+#include "model/dreiecke_test.h"
 #include "raytrace/testszene_test.h"
 
 namespace {
-
-std::vector<std::array<TVektor, 3>> Dreiecke(const TNetzKoerper& k) {
-    std::vector<std::array<TVektor, 3>> d;
-    for (TNetz* n = k.netze; n; n = n->Naechstes())
-        for (TNetzDreieck* t = n->dreiecke; t; t = t->Naechster())
-            d.push_back({t->eckeA->position, t->eckeB->position, t->eckeC->position});
-    return d;
-}
-
-bool Gleich(const std::vector<std::array<TVektor, 3>>& a,
-            const std::vector<std::array<TVektor, 3>>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        for (int e = 0; e < 3; ++e)
-            if (a[i][e].a != b[i][e].a || a[i][e].b != b[i][e].b || a[i][e].c != b[i][e].c)
-                return false;
-    return true;
-}
 
 struct FunktionskoerperSpeichern : RaytracerTest {
     // Renders the scene into the file and reads the picture.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/binaerdatei.h"
+#include "model/dreiecke_test.h"
 #include "model/liste.h"
 #include "model/material.h"
 #include "model/netzkoerper.h"
@@ -190,25 +191,6 @@ TEST(KoerperDatei, AbbruchImZweitenNetzBehaeltDasGeleseneBis) {
     EXPECT_EQ(gelesen.netze->AnzahlDreiecke(), 12);
     EXPECT_EQ(gelesen.netze->Naechstes()->AnzahlPunkte(), 250);
     EXPECT_EQ(gelesen.netze->Naechstes()->AnzahlDreiecke(), 10);
-}
-
-// The corners of every triangle of the body, mesh after mesh, in list order.
-std::vector<std::array<TVektor, 3>> Dreiecke(const TNetzKoerper& k) {
-    std::vector<std::array<TVektor, 3>> d;
-    for (TNetz* n = k.netze; n; n = n->Naechstes())
-        for (TNetzDreieck* t = n->dreiecke; t; t = t->Naechster())
-            d.push_back({t->eckeA->position, t->eckeB->position, t->eckeC->position});
-    return d;
-}
-
-bool Gleich(const std::vector<std::array<TVektor, 3>>& a,
-            const std::vector<std::array<TVektor, 3>>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        for (int e = 0; e < 3; ++e)
-            if (a[i][e].a != b[i][e].a || a[i][e].b != b[i][e].b || a[i][e].c != b[i][e].c)
-                return false;
-    return true;
 }
 
 // A strip of n triangles over n + 2 points (none for n = 0) (with `doppelt` each triangle a second

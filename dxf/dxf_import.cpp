@@ -37,14 +37,11 @@ const char* ZahlAnfang(const char* z, const char* ende) {
     return z;
 }
 
-// Cuts a name to at most n bytes without splitting a UTF-8 character.
-std::string KuerzeName(const char* name, std::size_t n) {
-    std::string s(name);
-    if (s.size() <= n) return s;
-    std::size_t ende = n;
-    while (ende > 0 && (static_cast<unsigned char>(s[ende]) & 0xC0) == 0x80)
-        --ende;
-    return s.substr(0, ende);
+// A name cut to at most n bytes without splitting a UTF-8 character.
+std::string KuerzeName(const std::string& name, std::size_t n) {
+    std::string s(n + 1, '\0');
+    s.resize(CopyUtf8(s.data(), s.size(), name));
+    return s;
 }
 
 } // namespace
@@ -211,7 +208,7 @@ TNetzKoerper* TDxfImport::CreateLayerBody(const std::string& name) {
     auto* koerper = new TNetzKoerper;
     koerper->AddNetz(new TNetz);
     // Layer names are in the drawing's Windows character set; bodies are named in UTF-8.
-    koerper->SetName(KuerzeName(WindowsToUtf8(name).c_str(), 255).c_str());
+    koerper->SetName(KuerzeName(WindowsToUtf8(name), 255).c_str());
     szene_->AddKoerper(koerper);
     neue_.push_back(koerper);
     layer_[name] = koerper;

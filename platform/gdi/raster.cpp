@@ -320,10 +320,9 @@ void strokeLine(DcObject* dc, QPoint a, QPoint b, const PenInfo& pen) {
 
 // Marks the outline of a closed or open point run in a coverage mask (value 2, or 3 for the
 // gaps of a styled pen on an opaque background).
-void strokeInto(DcObject* dc, Coverage& cov, const std::vector<QPoint>& pts, bool closed,
-                const PenInfo& pen) {
-    if (pen.null || pts.empty()) return;
-    const auto offsets = nib(pen.width);
+void strokeInto(DcObject* dc, Coverage& cov, const QPoint* pts, std::size_t n, bool closed,
+                const PenInfo& pen, const std::vector<QPoint>& offsets) {
+    if (pen.null || n == 0) return;
     int step = 0;
     bool opaqueGaps = dc->s.bkMode == OPAQUE;
     auto mark = [&](int x, int y) {
@@ -335,7 +334,6 @@ void strokeInto(DcObject* dc, Coverage& cov, const std::vector<QPoint>& pts, boo
         for (const QPoint& o : offsets)
             if (cov.inside(x + o.x(), y + o.y())) cov.at(x + o.x(), y + o.y()) = 2;
     };
-    std::size_t n = pts.size();
     std::size_t segments = closed ? n : n - 1;
     if (n == 1) {
         mark(pts[0].x(), pts[0].y());
@@ -348,26 +346,26 @@ void strokeInto(DcObject* dc, Coverage& cov, const std::vector<QPoint>& pts, boo
     }
 }
 
-// Fills polygons into the mask (value 1) with the DC's fill mode; pixel centres on the left
-// and top edges are inside, those on the right and bottom edges outside.
-void fillPolygons(Coverage& cov, const std::vector<std::vector<QPoint>>& polys, int fillMode) {
-    struct Edge {
-        double x0, y0, x1, y1;
-        int dir;
-    };
-    std::vector<Edge> edges;
-    for (const auto& poly : polys) {
-        std::size_t n = poly.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            QPoint a = poly[i], b = poly[(i + 1) % n];
-            if (a.y() == b.y()) continue;
-            if (a.y() < b.y())
-                edges.push_back({double(a.x()), double(a.y()), double(b.x()), double(b.y()), 1});
-            else
-                edges.push_back({double(b.x()), double(b.y()), double(a.x()), double(a.y()), -1});
-        }
+struct Edge {
+    double x0, y0, x1, y1;
+    int dir;
+};
+
+void addEdges(std::vector<Edge>& edges, const QPoint* poly, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        QPoint a = poly[i], b = poly[(i + 1) % n];
+        if (a.y() == b.y()) continue;
+        if (a.y() < b.y())
+            edges.push_back({double(a.x()), double(a.y()), double(b.x()), double(b.y()), 1});
+        else
+            edges.push_back({double(b.x()), double(b.y()), double(a.x()), double(a.y()), -1});
     }
-    std::vector<std::pair<double, int>> xs;
+}
+
+// Fills the edges' inside into the mask (value 1) with the fill mode; pixel centres on the
+// left and top edges are inside, those on the right and bottom edges outside.
+void fillEdges(Coverage& cov, const std::vector<Edge>& edges, int fillMode,
+               std::vector<std::pair<double, int>>& xs) {
     for (int y = cov.box.top(); y <= cov.box.bottom(); ++y) {
         double sy = y + 0.5;
         xs.clear();
@@ -390,6 +388,15 @@ void fillPolygons(Coverage& cov, const std::vector<std::vector<QPoint>>& polys, 
                 cov.at(x, y) = 1;
         }
     }
+}
+
+// Fills polygons into the mask (value 1) with the DC's fill mode.
+void fillPolygons(Coverage& cov, const std::vector<std::vector<QPoint>>& polys, int fillMode) {
+    std::vector<Edge> edges;
+    for (const auto& poly : polys)
+        addEdges(edges, poly.data(), poly.size());
+    std::vector<std::pair<double, int>> xs;
+    fillEdges(cov, edges, fillMode, xs);
 }
 
 QRect boundsOf(const std::vector<std::vector<QPoint>>& polys) {
@@ -423,8 +430,9 @@ BOOL drawPolygons(DcObject* dc, const std::vector<std::vector<QPoint>>& polys) {
         reachable(dc, bounds.adjusted(-pen.width, -pen.width, pen.width, pen.width), pen.width));
     if (cov.box.isEmpty()) return TRUE;
     fillPolygons(cov, polys, dc->s.polyFillMode);
+    const auto offsets = nib(pen.width);
     for (const auto& poly : polys)
-        strokeInto(dc, cov, poly, true, pen);
+        strokeInto(dc, cov, poly.data(), poly.size(), true, pen, offsets);
     composite(dc, cov, makeBrushSampler(dc, dc->s.brush));
     return TRUE;
 }
@@ -550,20 +558,25 @@ HBRUSH resolveBrush(HBRUSH brush) {
 
 } // namespace
 
-void composite(DcObject* dc, Coverage& cov, const BrushSampler& brush) {
+namespace {
+
+// Writes the covered pixels through the clip; the changed area is added to damaged (image
+// coordinates).
+void compositeInto(DcObject* dc, Coverage& cov, const BrushSampler& brush, const PenInfo& pen,
+                   std::uint32_t gap, QRect& damaged) {
     QImage* img = dc->target();
     if (!img || cov.box.isEmpty()) return;
-    PenInfo pen = penInfo(dc);
-    std::uint32_t gap = devicePixel(dc, dc->s.bkColor);
     int rop = dc->s.rop2;
     QPoint o = dc->origin();
-    QRect damaged;
+    uchar* bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
     for (const QRect& clip : dc->clipRects()) {
         QRect part = clip & cov.box.translated(o);
         for (int y = part.top(); y <= part.bottom(); ++y) {
-            auto* line = reinterpret_cast<std::uint32_t*>(img->scanLine(y));
+            auto* line = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+            const std::uint8_t* cells = &cov.at(part.left() - o.x(), y - o.y());
             for (int x = part.left(); x <= part.right(); ++x) {
-                std::uint8_t c = cov.at(x - o.x(), y - o.y());
+                std::uint8_t c = cells[x - part.left()];
                 std::uint32_t p;
                 if (c == 0) continue;
                 if (c == 1) {
@@ -571,11 +584,19 @@ void composite(DcObject* dc, Coverage& cov, const BrushSampler& brush) {
                 } else {
                     p = c == 2 ? pen.pixel : gap;
                 }
-                line[x] = 0xFF000000u | applyRop2(rop, p, line[x] & 0xFFFFFF);
+                line[x] = 0xFF000000u | (rop == R2_COPYPEN ? p & 0xFFFFFF
+                                                           : applyRop2(rop, p, line[x] & 0xFFFFFF));
             }
         }
         damaged |= part;
     }
+}
+
+} // namespace
+
+void composite(DcObject* dc, Coverage& cov, const BrushSampler& brush) {
+    QRect damaged;
+    compositeInto(dc, cov, brush, penInfo(dc), devicePixel(dc, dc->s.bkColor), damaged);
     dc->damage(damaged);
 }
 
@@ -633,6 +654,164 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) 
         points += counts[i];
     }
     return drawPolygons(dc, polys);
+}
+
+namespace platform::gdi {
+namespace {
+
+// What a series of polygons on one DC computes once: the pen, its nib, the area the clip lets
+// a polygon reach, and the buffers each polygon reuses.
+struct PolygonRun {
+    DcObject* dc = nullptr;
+    PenInfo pen;
+    std::vector<QPoint> offsets;
+    std::uint32_t gap = 0;
+    bool clipEmpty = true;
+    QRect reach; // device coordinates
+    Coverage cov{QRect()};
+    std::vector<Edge> edges;
+    std::vector<std::pair<double, int>> xs;
+    std::vector<QPoint> pts;
+    QRect damaged;
+
+    explicit PolygonRun(DcObject* d) : dc(d), pen(penInfo(d)) {
+        offsets = nib(pen.width);
+        gap = devicePixel(dc, dc->s.bkColor);
+        QRect all;
+        for (const QRect& r : dc->clipRects())
+            all |= r;
+        clipEmpty = all.isEmpty();
+        reach =
+            all.translated(-dc->origin()).adjusted(-pen.width, -pen.width, pen.width, pen.width);
+    }
+
+    // One polygon as drawPolygons draws it.
+    void draw(const POINT* points, int count, const BrushSampler& brush) {
+        pts.clear();
+        int l = 1 << 30, t = 1 << 30, r = -(1 << 30), b = -(1 << 30);
+        for (int i = 0; i < count; ++i) {
+            QPoint p = toDevice(dc, points[i].x, points[i].y);
+            QPoint q(clampCoord(p.x()), clampCoord(p.y()));
+            pts.push_back(q);
+            l = std::min(l, q.x());
+            t = std::min(t, q.y());
+            r = std::max(r, q.x());
+            b = std::max(b, q.y());
+        }
+        if (clipEmpty || pts.empty()) return;
+        const int w = pen.width;
+        QRect box = QRect(QPoint(l, t), QPoint(r, b)).adjusted(-w, -w, w, w).intersected(reach);
+        if (box.isEmpty()) return;
+        cov.box = box;
+        cov.cells.assign(
+            static_cast<std::size_t>(box.width()) * static_cast<std::size_t>(box.height()), 0);
+        edges.clear();
+        addEdges(edges, pts.data(), pts.size());
+        fillEdges(cov, edges, dc->s.polyFillMode, xs);
+        strokeInto(dc, cov, pts.data(), pts.size(), true, pen, offsets);
+        compositeInto(dc, cov, brush, pen, gap, damaged);
+    }
+};
+
+} // namespace
+} // namespace platform::gdi
+
+BOOL LineSegments(HDC hdc, const POINT* ends, int count) {
+    DcObject* dc = findDc(hdc);
+    if (!dc || count < 0 || (count > 0 && !ends)) return FALSE;
+    if (count == 0) return TRUE;
+    const PenInfo pen = penInfo(dc);
+    QImage* img = dc->target();
+    if (pen.null || pen.width != 1 || pen.style != PS_SOLID || !img) {
+        for (int i = 0; i < count; ++i) {
+            const POINT& a = ends[2 * i];
+            const POINT& b = ends[2 * i + 1];
+            dc->styleStep = 0;
+            strokeLine(dc, toDevice(dc, a.x, a.y), toDevice(dc, b.x, b.y), pen);
+        }
+        dc->s.cp = ends[2 * count - 1];
+        return TRUE;
+    }
+    // A solid one-pixel pen: every segment's pixels straight into the image, as strokeLine
+    // would put them, and one damaged area for all.
+    const std::vector<QRect>& rects = dc->clipRects();
+    QRect all;
+    for (const QRect& r : rects)
+        all |= r;
+    const QPoint o = dc->origin();
+    const QRect reach = all.translated(-o);
+    const bool oneRect = rects.size() == 1;
+    const int rop = dc->s.rop2;
+    const std::uint32_t pixel = pen.pixel;
+    uchar* bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    int dl = 1 << 30, dt = 1 << 30, dr = -(1 << 30), db = -(1 << 30);
+    int lastSteps = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPoint a = toDevice(dc, ends[2 * i].x, ends[2 * i].y);
+        const QPoint b = toDevice(dc, ends[2 * i + 1].x, ends[2 * i + 1].y);
+        const int x0 = clampCoord(a.x()), y0 = clampCoord(a.y()), x1 = clampCoord(b.x()),
+                  y1 = clampCoord(b.y());
+        lastSteps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        if (all.isEmpty()) continue;
+        const QRect box = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)),
+                                QPoint(std::max(x0, x1), std::max(y0, y1)))
+                              .adjusted(-1, -1, 1, 1);
+        if (box.intersected(reach).isEmpty()) continue;
+        bresenham(x0, y0, x1, y1, false, [&](int x, int y) {
+            const int ix = x + o.x(), iy = y + o.y();
+            if (!all.contains(ix, iy)) return;
+            if (!oneRect) {
+                bool visible = false;
+                for (const QRect& r : rects)
+                    if (r.contains(ix, iy)) {
+                        visible = true;
+                        break;
+                    }
+                if (!visible) return;
+            }
+            auto* p = reinterpret_cast<std::uint32_t*>(bits + iy * stride) + ix;
+            *p = 0xFF000000u | (rop == R2_COPYPEN ? pixel : applyRop2(rop, pixel, *p & 0xFFFFFF));
+            dl = std::min(dl, ix);
+            dt = std::min(dt, iy);
+            dr = std::max(dr, ix);
+            db = std::max(db, iy);
+        });
+    }
+    dc->styleStep = lastSteps;
+    dc->s.cp = ends[2 * count - 1];
+    if (dl <= dr) dc->damage(QRect(QPoint(dl, dt), QPoint(dr, db)));
+    return TRUE;
+}
+
+BOOL PolygonSeries(HDC hdc, const POINT* points, const int* counts, int polygons,
+                   const COLORREF* fills) {
+    DcObject* dc = findDc(hdc);
+    if (!dc || polygons < 0 || (polygons > 0 && (!points || !counts))) return FALSE;
+    PolygonRun run(dc);
+    BrushSampler selected = makeBrushSampler(dc, dc->s.brush);
+    BrushSampler solid;
+    solid.kind = BrushSampler::Solid;
+    solid.org = QPoint(dc->s.brushOrg.x, dc->s.brushOrg.y);
+    COLORREF last = CLR_INVALID;
+    BOOL ok = TRUE;
+    for (int i = 0; i < polygons; ++i) {
+        const int n = counts[i];
+        if (n < 2) {
+            ok = FALSE;
+        } else if (fills) {
+            if (fills[i] != last) {
+                last = fills[i];
+                solid.color = devicePixel(dc, last);
+            }
+            run.draw(points, n, solid);
+        } else {
+            run.draw(points, n, selected);
+        }
+        points += std::max(n, 0);
+    }
+    dc->damage(run.damaged);
+    return ok;
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {

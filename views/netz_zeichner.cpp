@@ -1,6 +1,8 @@
 // The mesh body's drawing in the orthographic views.
 #include "views/netz_zeichner.h"
 
+#include <vector>
+
 #include "model/netzkoerper.h"
 #include "views/koo_window.h"
 
@@ -35,36 +37,53 @@ void NetzKoerperZeichnen(TNetzKoerper& k, TKooWindow* f, HDC dc, int16_t modus) 
         break;
     }
     case 175:
-    case 176:
+    case 176: {
+        // All segments of the body clipped to the band, then drawn in one call.
+        std::vector<POINT> enden;
+        auto linie = [&](const TBildPunkt& p, const TBildPunkt& q) {
+            POINT e[2];
+            if (!LinieImBand(band, p.x, p.y, q.x, q.y, e)) return;
+            enden.push_back(e[0]);
+            enden.push_back(e[1]);
+        };
         for (TNetz* n = k.netze; n; n = n->Naechstes()) {
             int zaehler = 0;
             for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
                 const TBildPunkt a = abbilden(*f, d->eckeA), b = abbilden(*f, d->eckeB),
                                  c = abbilden(*f, d->eckeC);
                 if (modus == 175) {
-                    ZeichneLinie(dc, band, a.x, a.y, b.x, b.y);
-                    ZeichneLinie(dc, band, b.x, b.y, c.x, c.y);
-                    ZeichneLinie(dc, band, c.x, c.y, a.x, a.y);
+                    linie(a, b);
+                    linie(b, c);
+                    linie(c, a);
                 } else {
                     const TBildPunkt& p = zaehler == 0 ? a : zaehler == 1 ? b : c;
                     const TBildPunkt& q = zaehler == 0 ? b : zaehler == 1 ? c : a;
-                    ZeichneLinie(dc, band, p.x, p.y, q.x, q.y);
+                    linie(p, q);
                     zaehler = (zaehler + 1) % 3;
                 }
             }
         }
+        LineSegments(dc, enden.data(), static_cast<int>(enden.size() / 2));
         break;
+    }
     case 199: {
         HBRUSH weiss = CreateSolidBrush(RGB(255, 255, 255));
         HGDIOBJ alt = SelectObject(dc, weiss);
         const int altModus = SetPolyFillMode(dc, WINDING);
+        std::vector<POINT> ecken;
+        std::vector<int> anzahlen;
         for (TNetz* n = k.netze; n; n = n->Naechstes())
             for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
                 const TBildPunkt a = abbilden(*f, d->eckeA), b = abbilden(*f, d->eckeB),
                                  c = abbilden(*f, d->eckeC);
                 const double x[3] = {a.x, b.x, c.x}, y[3] = {a.y, b.y, c.y};
-                ZeichneDreieck(dc, band, x, y);
+                POINT p[kDreieckImBandEcken];
+                const int zahl = DreieckImBand(band, x, y, p);
+                if (zahl < 3) continue;
+                ecken.insert(ecken.end(), p, p + zahl);
+                anzahlen.push_back(zahl);
             }
+        PolygonSeries(dc, ecken.data(), anzahlen.data(), static_cast<int>(anzahlen.size()));
         SetPolyFillMode(dc, altModus);
         SelectObject(dc, alt);
         DeleteObject(weiss);

@@ -265,6 +265,7 @@ RECT TSzenenWindow::koerperRechteck(TKoerper* k, int rand) const {
 
 void TSzenenWindow::WMObjektVorher(RTMessage msg) {
     auto* o = reinterpret_cast<TKoerper*>(msg.LParam);
+    if (malerVorrat) malerVorrat->Vergiss(o);
     if (!HWindow) return;
     if (msg.WParam != 1) SendMessage(HWindow, WMU_OBJEKT_VORHER_ALLE, 1, msg.LParam);
     if (ist3D) {

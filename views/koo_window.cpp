@@ -699,6 +699,27 @@ bool LinieImBand(const TBildBand& b, double x1, double y1, double x2, double y2,
     return true;
 }
 
+int KantenImBand(const TBildBand& b, const double* x, const double* y, int kanten, POINT* enden) {
+    bool innen[3];
+    POINT p[3];
+    for (int i = 0; i < 3; ++i) {
+        innen[i] = imBand(b, x[i], y[i]);
+        if (innen[i]) p[i] = POINT{zuPixel(x[i]), zuPixel(y[i])};
+    }
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (!(kanten & (1 << k))) continue;
+        const int i = k, j = (k + 1) % 3;
+        if (innen[i] && innen[j]) {
+            enden[n++] = p[i];
+            enden[n++] = p[j];
+        } else if (LinieImBand(b, x[i], y[i], x[j], y[j], enden + n)) {
+            n += 2;
+        }
+    }
+    return n / 2;
+}
+
 void ZeichneLinie(HDC dc, const TBildBand& b, double x1, double y1, double x2, double y2) {
     POINT e[2];
     if (!LinieImBand(b, x1, y1, x2, y2, e)) return;

@@ -351,6 +351,20 @@ const std::vector<TMalerVorrat::TDreieck>& TMalerVorrat::Reihenfolge(TSzene& sze
                                 t.netz});
         if (++e.pos < t.dreiecke.size()) schlange.push({t.schluessel[e.pos], rang(i)});
     }
+    // Points renumbered in the order the drawing first meets them, so that a redraw reads
+    // them nearly in sequence.
+    std::vector<uint32_t> neu(punkte_.size(), UINT32_MAX);
+    std::vector<TVektor> geordnet;
+    geordnet.reserve(punkte_.size());
+    for (TDreieck& d : reihenfolge_)
+        for (uint32_t& e : d.ecke) {
+            if (neu[e] == UINT32_MAX) {
+                neu[e] = static_cast<uint32_t>(geordnet.size());
+                geordnet.push_back(punkte_[e]);
+            }
+            e = neu[e];
+        }
+    punkte_ = std::move(geordnet);
     ordnung_ = ordnung;
     fassungen_ = std::move(fassungen);
     reihenfolgeGueltig_ = true;

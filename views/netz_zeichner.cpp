@@ -39,31 +39,22 @@ void NetzKoerperZeichnen(TNetzKoerper& k, TKooWindow* f, HDC dc, int16_t modus) 
     case 175:
     case 176: {
         // All segments of the body clipped to the band, then drawn in one call.
-        std::vector<POINT> enden;
-        auto linie = [&](const TBildPunkt& p, const TBildPunkt& q) {
-            POINT e[2];
-            if (!LinieImBand(band, p.x, p.y, q.x, q.y, e)) return;
-            enden.push_back(e[0]);
-            enden.push_back(e[1]);
-        };
+        std::vector<POINT> enden(6 * 1024);
+        size_t strecken = 0;
         for (TNetz* n = k.netze; n; n = n->Naechstes()) {
             int zaehler = 0;
             for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
                 const TBildPunkt a = abbilden(*f, d->eckeA), b = abbilden(*f, d->eckeB),
                                  c = abbilden(*f, d->eckeC);
-                if (modus == 175) {
-                    linie(a, b);
-                    linie(b, c);
-                    linie(c, a);
-                } else {
-                    const TBildPunkt& p = zaehler == 0 ? a : zaehler == 1 ? b : c;
-                    const TBildPunkt& q = zaehler == 0 ? b : zaehler == 1 ? c : a;
-                    linie(p, q);
-                    zaehler = (zaehler + 1) % 3;
-                }
+                const double x[3] = {a.x, b.x, c.x}, y[3] = {a.y, b.y, c.y};
+                const int kanten = modus == 175 ? 7 : 1 << zaehler;
+                if (modus == 176) zaehler = (zaehler + 1) % 3;
+                if (enden.size() < 2 * strecken + 6) enden.resize(2 * enden.size());
+                strecken +=
+                    static_cast<size_t>(KantenImBand(band, x, y, kanten, &enden[2 * strecken]));
             }
         }
-        LineSegments(dc, enden.data(), static_cast<int>(enden.size() / 2));
+        LineSegments(dc, enden.data(), static_cast<int>(strecken));
         break;
     }
     case 199: {

@@ -234,13 +234,16 @@ void TSzenenWindow::zeichneMaler(HDC dc) {
         const std::vector<TVektor>& punkte = malerVorrat->Punkte();
 
         // Every corner to the screen once, then the triangles clipped to the band.
-        std::vector<double> sx(punkte.size()), sy(punkte.size());
+        struct TSchirmPunkt {
+            double x, y;
+        };
+        std::vector<TSchirmPunkt> schirm(punkte.size());
         constexpr size_t kStueck = 1 << 15;
         JeNummer(static_cast<int>((punkte.size() + kStueck - 1) / kStueck), [&](int s) {
             const size_t von = static_cast<size_t>(s) * kStueck;
             const size_t bis = std::min(punkte.size(), von + kStueck);
             for (size_t i = von; i < bis; ++i)
-                EbeneZuBildschirmGenau(RaumZuEbene(punkte[i]), sx[i], sy[i]);
+                EbeneZuBildschirmGenau(RaumZuEbene(punkte[i]), schirm[i].x, schirm[i].y);
         });
         const TBildBand band = BildBand(*this);
         std::vector<POINT> ecken;
@@ -253,8 +256,10 @@ void TSzenenWindow::zeichneMaler(HDC dc) {
         if (alleFarben) farben.reserve(folge.size());
         for (size_t i = 0; i < folge.size(); ++i) {
             const TMalerVorrat::TDreieck& d = folge[i];
-            const double x[3] = {sx[d.ecke[0]], sx[d.ecke[1]], sx[d.ecke[2]]};
-            const double y[3] = {sy[d.ecke[0]], sy[d.ecke[1]], sy[d.ecke[2]]};
+            const TSchirmPunkt &a = schirm[d.ecke[0]], &b = schirm[d.ecke[1]],
+                               &c = schirm[d.ecke[2]];
+            const double x[3] = {a.x, b.x, c.x};
+            const double y[3] = {a.y, b.y, c.y};
             POINT p[kDreieckImBandEcken];
             const int n = DreieckImBand(band, x, y, p);
             if (n < 3) continue;

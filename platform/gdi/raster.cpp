@@ -362,11 +362,13 @@ void addEdges(std::vector<Edge>& edges, const QPoint* poly, std::size_t n) {
     }
 }
 
-// Fills the edges' inside into the mask (value 1) with the fill mode; pixel centres on the
-// left and top edges are inside, those on the right and bottom edges outside.
-void fillEdges(Coverage& cov, const std::vector<Edge>& edges, int fillMode,
-               std::vector<std::pair<double, int>>& xs) {
-    for (int y = cov.box.top(); y <= cov.box.bottom(); ++y) {
+// Calls span(y, from, to) for the pixels [from, to) of row y inside the edges with the fill mode,
+// over the rows and columns of box; pixel centres on the left and top edges are inside, those
+// on the right and bottom edges outside.
+template <class Span>
+void forEachSpan(const QRect& box, const std::vector<Edge>& edges, int fillMode,
+                 std::vector<std::pair<double, int>>& xs, Span span) {
+    for (int y = box.top(); y <= box.bottom(); ++y) {
         double sy = y + 0.5;
         xs.clear();
         for (const Edge& e : edges) {
@@ -374,6 +376,7 @@ void fillEdges(Coverage& cov, const std::vector<Edge>& edges, int fillMode,
             double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
             xs.emplace_back(x, e.dir);
         }
+        if (xs.size() < 2) continue;
         std::sort(xs.begin(), xs.end());
         int winding = 0;
         for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
@@ -382,12 +385,20 @@ void fillEdges(Coverage& cov, const std::vector<Edge>& edges, int fillMode,
             if (!inside) continue;
             int from = static_cast<int>(std::ceil(xs[i].first - 0.5));
             int to = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
-            from = std::max(from, cov.box.left());
-            to = std::min(to, cov.box.right() + 1);
-            for (int x = from; x < to; ++x)
-                cov.at(x, y) = 1;
+            from = std::max(from, box.left());
+            to = std::min(to, box.right() + 1);
+            if (from < to) span(y, from, to);
         }
     }
+}
+
+// Fills the edges' inside into the mask (value 1) with the fill mode.
+void fillEdges(Coverage& cov, const std::vector<Edge>& edges, int fillMode,
+               std::vector<std::pair<double, int>>& xs) {
+    forEachSpan(cov.box, edges, fillMode, xs, [&cov](int y, int from, int to) {
+        for (int x = from; x < to; ++x)
+            cov.at(x, y) = 1;
+    });
 }
 
 // Fills polygons into the mask (value 1) with the DC's fill mode.
@@ -673,6 +684,13 @@ struct PolygonRun {
     std::vector<std::pair<double, int>> xs;
     std::vector<QPoint> pts;
     QRect damaged;
+    QRect clipUnion; // image coordinates
+    std::vector<QRect> rects;
+    QPoint origin;
+    QImage* img = nullptr;
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    bool direct = false;
 
     explicit PolygonRun(DcObject* d) : dc(d), pen(penInfo(d)) {
         offsets = nib(pen.width);
@@ -683,6 +701,62 @@ struct PolygonRun {
         clipEmpty = all.isEmpty();
         reach =
             all.translated(-dc->origin()).adjusted(-pen.width, -pen.width, pen.width, pen.width);
+        clipUnion = all;
+        rects = dc->clipRects();
+        origin = dc->origin();
+        img = dc->target();
+        // Copying pixels with a solid one-pixel pen (or none): the brush's spans and then the
+        // outline go straight into the image, the outline over the fill as in the mask.
+        direct = img && dc->s.rop2 == R2_COPYPEN &&
+                 (pen.null || (pen.width == 1 && pen.style == PS_SOLID));
+        if (img) {
+            bits = img->bits();
+            stride = img->bytesPerLine();
+        }
+    }
+
+    void drawDirect(const QRect& box, const BrushSampler& brush) {
+        const int ox = origin.x(), oy = origin.y();
+        edges.clear();
+        addEdges(edges, pts.data(), pts.size());
+        if (brush.kind == BrushSampler::Solid) {
+            const std::uint32_t c = 0xFF000000u | (brush.color & 0xFFFFFF);
+            forEachSpan(box, edges, dc->s.polyFillMode, xs, [&](int y, int from, int to) {
+                const int iy = y + oy;
+                for (const QRect& r : rects) {
+                    if (iy < r.top() || iy > r.bottom()) continue;
+                    const int a = std::max(from + ox, r.left()),
+                              e = std::min(to - 1 + ox, r.right());
+                    if (a > e) continue;
+                    auto* line = reinterpret_cast<std::uint32_t*>(bits + iy * stride);
+                    std::fill(line + a, line + e + 1, c);
+                }
+            });
+        }
+        if (!pen.null) {
+            const std::uint32_t c = 0xFF000000u | (pen.pixel & 0xFFFFFF);
+            const std::size_t n = pts.size();
+            auto plot = [&](int x, int y) {
+                if (!box.contains(x, y)) return;
+                const int ix = x + ox, iy = y + oy;
+                if (!clipUnion.contains(ix, iy)) return;
+                if (rects.size() > 1) {
+                    bool visible = false;
+                    for (const QRect& r : rects)
+                        if (r.contains(ix, iy)) {
+                            visible = true;
+                            break;
+                        }
+                    if (!visible) return;
+                }
+                reinterpret_cast<std::uint32_t*>(bits + iy * stride)[ix] = c;
+            };
+            for (std::size_t i = 0; i < n; ++i) {
+                const QPoint a = pts[i], b2 = pts[(i + 1) % n];
+                bresenham(a.x(), a.y(), b2.x(), b2.y(), false, plot);
+            }
+        }
+        damaged |= box.translated(origin) & clipUnion;
     }
 
     // One polygon as drawPolygons draws it.
@@ -702,6 +776,10 @@ struct PolygonRun {
         const int w = pen.width;
         QRect box = QRect(QPoint(l, t), QPoint(r, b)).adjusted(-w, -w, w, w).intersected(reach);
         if (box.isEmpty()) return;
+        if (direct && (brush.kind == BrushSampler::Solid || brush.kind == BrushSampler::None)) {
+            drawDirect(box, brush);
+            return;
+        }
         cov.box = box;
         cov.cells.assign(
             static_cast<std::size_t>(box.width()) * static_cast<std::size_t>(box.height()), 0);
@@ -739,28 +817,46 @@ BOOL LineSegments(HDC hdc, const POINT* ends, int count) {
     for (const QRect& r : rects)
         all |= r;
     const QPoint o = dc->origin();
-    const QRect reach = all.translated(-o);
+    const int aL = all.left(), aT = all.top(), aR = all.right(), aB = all.bottom();
+    const int rL = aL - o.x(), rT = aT - o.y(), rR = aR - o.x(), rB = aB - o.y();
     const bool oneRect = rects.size() == 1;
     const int rop = dc->s.rop2;
     const std::uint32_t pixel = pen.pixel;
     uchar* bits = img->bits();
     const qsizetype stride = img->bytesPerLine();
+    // Equal positive extents map by the origins alone (as toDevice does), then clampCoord.
+    const DcState& st = dc->s;
+    const bool shift = st.viewportExt.cx == st.windowExt.cx &&
+                       st.viewportExt.cy == st.windowExt.cy && st.windowExt.cx > 0 &&
+                       st.windowExt.cy > 0;
+    const long long sx = static_cast<long long>(st.viewportOrg.x) - st.windowOrg.x;
+    const long long sy = static_cast<long long>(st.viewportOrg.y) - st.windowOrg.y;
+    auto device = [&](const POINT& p, int& x, int& y) {
+        if (shift) {
+            x = static_cast<int>(std::clamp(p.x + sx, -32768LL, 32767LL));
+            y = static_cast<int>(std::clamp(p.y + sy, -32768LL, 32767LL));
+            return;
+        }
+        const QPoint d = toDevice(dc, p.x, p.y);
+        x = clampCoord(d.x());
+        y = clampCoord(d.y());
+    };
     int dl = 1 << 30, dt = 1 << 30, dr = -(1 << 30), db = -(1 << 30);
     int lastSteps = 0;
+    const bool none = all.isEmpty();
     for (int i = 0; i < count; ++i) {
-        const QPoint a = toDevice(dc, ends[2 * i].x, ends[2 * i].y);
-        const QPoint b = toDevice(dc, ends[2 * i + 1].x, ends[2 * i + 1].y);
-        const int x0 = clampCoord(a.x()), y0 = clampCoord(a.y()), x1 = clampCoord(b.x()),
-                  y1 = clampCoord(b.y());
+        int x0, y0, x1, y1;
+        device(ends[2 * i], x0, y0);
+        device(ends[2 * i + 1], x1, y1);
         lastSteps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-        if (all.isEmpty()) continue;
-        const QRect box = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)),
-                                QPoint(std::max(x0, x1), std::max(y0, y1)))
-                              .adjusted(-1, -1, 1, 1);
-        if (box.intersected(reach).isEmpty()) continue;
+        if (none) continue;
+        // strokeLine's test: the segment's box grown by the pen width meets the clip.
+        if (std::min(x0, x1) - 1 > rR || std::max(x0, x1) + 1 < rL || std::min(y0, y1) - 1 > rB ||
+            std::max(y0, y1) + 1 < rT)
+            continue;
         bresenham(x0, y0, x1, y1, false, [&](int x, int y) {
             const int ix = x + o.x(), iy = y + o.y();
-            if (!all.contains(ix, iy)) return;
+            if (ix < aL || ix > aR || iy < aT || iy > aB) return;
             if (!oneRect) {
                 bool visible = false;
                 for (const QRect& r : rects)

@@ -25,6 +25,7 @@ struct Zustand {
     int clip = 0; // 0 none, 1 a rectangle, 2 two rectangles, 3 nothing visible
     QPoint origin;
     POINT viewport{0, 0};
+    SIZE window{1, 1}, view{1, 1}; // extents of an anisotropic mapping unless 1:1
 };
 
 const std::vector<Zustand>& zustaende() {
@@ -80,6 +81,11 @@ struct Leinwand {
         SetBkColor(canvas.dc, RGB(0, 0, 0));
         SetPolyFillMode(canvas.dc, z.fillMode);
         SetViewportOrg(canvas.dc, z.viewport.x, z.viewport.y);
+        if (z.window.cx != 1 || z.view.cx != 1 || z.window.cy != 1 || z.view.cy != 1) {
+            SetMapMode(canvas.dc, MM_ANISOTROPIC);
+            SetWindowExt(canvas.dc, z.window.cx, z.window.cy);
+            SetViewportExt(canvas.dc, z.view.cx, z.view.cy);
+        }
         if (z.clip == 1 || z.clip == 2) {
             HRGN r = CreateRectRgn(10, 8, 60, 50);
             if (z.clip == 2) {
@@ -189,6 +195,29 @@ TEST(Series, PolygonSeriesDrawsWhatOnePolygonCallEachDraws) {
             EXPECT_EQ(unterschiede(einzeln.canvas, zusammen.canvas), 0)
                 << zu.name << (mitFarben ? ", own colours" : "");
         }
+}
+
+// Equal positive extents map like no scaling at all; unequal ones scale and round.
+TEST(Series, MappingOfEqualAndUnequalExtents) {
+    struct Fall {
+        SIZE window, view;
+        POINT in, out;
+    } faelle[] = {
+        {{1, 1}, {1, 1}, {-7, 9}, {-7, 9}},
+        {{5, 5}, {5, 5}, {-7, 9}, {-7, 9}},
+        {{3, 7}, {3, 7}, {13, -11}, {13, -11}},
+        {{2, 2}, {3, 3}, {3, -3}, {5, -5}},
+    };
+    for (const Fall& f : faelle) {
+        Canvas c(4, 4);
+        SetMapMode(c.dc, MM_ANISOTROPIC);
+        SetWindowExt(c.dc, f.window.cx, f.window.cy);
+        SetViewportExt(c.dc, f.view.cx, f.view.cy);
+        POINT p = f.in;
+        LPtoDP(c.dc, &p, 1);
+        EXPECT_EQ(p.x, f.out.x) << f.window.cx << " " << f.view.cx;
+        EXPECT_EQ(p.y, f.out.y) << f.window.cy << " " << f.view.cy;
+    }
 }
 
 TEST(Series, EmptyAndBadSeries) {

@@ -16,10 +16,12 @@
 #include "model/szene.h"
 #include "raytrace/arbeiter.h"
 #include "raytrace/schattierung.h"
+#include "views/netz_felder.h"
 
 void JeNummer(int n, const std::function<void(int)>& f) {
     if (n <= 0) return;
-    if (n > 1) {
+    // Waking the pool's threads costs more than a few pieces of work.
+    if (n >= 4) {
         TArbeiterPool& pool = TArbeiterPool::Gemeinsam();
         static const int faeden = [&pool] {
             const unsigned kerne = std::thread::hardware_concurrency();
@@ -37,15 +39,28 @@ void JeNummer(int n, const std::function<void(int)>& f) {
         f(i);
 }
 
+size_t JeStueck(size_t n, size_t stueck, const std::function<void(size_t, size_t, size_t)>& f) {
+    const size_t stuecke = (n + stueck - 1) / stueck;
+    JeNummer(static_cast<int>(stuecke), [&](int s) {
+        const size_t von = static_cast<size_t>(s) * stueck;
+        f(static_cast<size_t>(s), von, std::min(n, von + stueck));
+    });
+    return stuecke;
+}
+
 namespace {
 
-// A 64-bit fingerprint built word by word.
+// A 64-bit fingerprint built word by word: each word is mixed with its position on its own,
+// and only the sums chain from word to word, so that long runs of words pipeline.
 struct TAbdruck {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = 0;
+    uint64_t i = 0;
     void operator()(uint64_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
-        h ^= h >> 29;
+        uint64_t x = v + (++i) * 0x9E3779B97F4A7C15ull;
+        x ^= x >> 32;
+        x *= 0xD6E8FEB86659FD93ull;
+        x ^= x >> 32;
+        h += x;
     }
     void operator()(const void* p) { (*this)(reinterpret_cast<uintptr_t>(p)); }
     void operator()(double d) {
@@ -59,36 +74,6 @@ struct TAbdruck {
         (*this)(v.c);
     }
 };
-
-// Everything of the body a copy is made from: meshes, materials, points and triangles.
-uint64_t Abdruck(TNetzKoerper& k) {
-    TAbdruck a;
-    for (TNetz* n = k.netze; n; n = n->Naechstes()) {
-        a(static_cast<const void*>(n));
-        if (const TMaterial* m = n->material) {
-            a(static_cast<uint64_t>(m->schattierung));
-            for (const TFarbKanal& c : m->kanal) {
-                a(static_cast<uint64_t>(c.aktiv));
-                a(c.farbe);
-            }
-        }
-        uint64_t zahl = 0;
-        for (TNetzPunkt* p = n->punkte; p; p = p->Naechster(), ++zahl) {
-            a(static_cast<const void*>(p));
-            a(p->position);
-        }
-        a(zahl);
-        zahl = 0;
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster(), ++zahl) {
-            a(static_cast<const void*>(d));
-            a(static_cast<const void*>(d->eckeA));
-            a(static_cast<const void*>(d->eckeB));
-            a(static_cast<const void*>(d->eckeC));
-        }
-        a(zahl);
-    }
-    return a.h;
-}
 
 double Koordinate(const TVektor& p, int16_t modus) {
     return modus == kSortY ? p.b : modus == kSortZ ? p.c : p.a;
@@ -299,7 +284,7 @@ const std::vector<TMalerVorrat::TDreieck>& TMalerVorrat::Reihenfolge(TSzene& sze
     // Check, copy, weld and sort body by body.
     JeNummer(static_cast<int>(koerper.size()), [&](int i) {
         TKopie& c = *kopien_[static_cast<size_t>(i)];
-        const uint64_t a = Abdruck(*koerper[static_cast<size_t>(i)]);
+        const uint64_t a = NetzAbdruck(*koerper[static_cast<size_t>(i)]);
         c.neu = !c.koerper || a != c.abdruck;
         if (c.neu) {
             c.abdruck = a;

@@ -22,6 +22,9 @@ class TNetzDreieck;
 
 // Runs f(0) .. f(n - 1), on the worker pool when it is free, else on this thread.
 void JeNummer(int n, const std::function<void(int)>& f);
+// Splits 0 .. n - 1 into pieces of about stueck and runs f(nr, von, bis) for each piece as
+// JeNummer does; the number of pieces.
+size_t JeStueck(size_t n, size_t stueck, const std::function<void(size_t, size_t, size_t)>& f);
 
 class TMalerVorrat {
 public:

@@ -5,12 +5,17 @@
 
 #include "model/netzkoerper.h"
 #include "views/koo_window.h"
+#include "views/maler_vorrat.h"
+#include "views/netz_felder.h"
 
 namespace {
 
 struct TBildPunkt {
     double x, y;
 };
+
+// Triangles per piece of work on the worker pool.
+constexpr size_t kStueck = 8192;
 
 TBildPunkt abbilden(const TKooWindow& f, const TNetzPunkt* p) {
     TBildPunkt b;
@@ -38,23 +43,35 @@ void NetzKoerperZeichnen(TNetzKoerper& k, TKooWindow* f, HDC dc, int16_t modus) 
     }
     case 175:
     case 176: {
-        // All segments of the body clipped to the band, then drawn in one call.
-        std::vector<POINT> enden(6 * 1024);
-        size_t strecken = 0;
-        for (TNetz* n = k.netze; n; n = n->Naechstes()) {
-            int zaehler = 0;
-            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
-                const TBildPunkt a = abbilden(*f, d->eckeA), b = abbilden(*f, d->eckeB),
-                                 c = abbilden(*f, d->eckeC);
+        // From the body's flat arrays: every corner mapped once, the triangles' edges (one per
+        // triangle in 176, by its position in its mesh) clipped piece by piece on the worker
+        // pool, then drawn in their order.
+        const TNetzFeld& feld = NetzFeld(k);
+        struct TSchirm {
+            double x, y;
+        };
+        std::vector<TSchirm> schirm(feld.punkte.size());
+        JeStueck(schirm.size(), 4 * kStueck, [&](size_t, size_t von, size_t bis) {
+            for (size_t i = von; i < bis; ++i)
+                f->EbeneZuBildschirmGenau(f->RaumZuEbene(feld.punkte[i]), schirm[i].x, schirm[i].y);
+        });
+        std::vector<std::vector<POINT>> teile((feld.Dreiecke() + kStueck - 1) / kStueck);
+        JeStueck(feld.Dreiecke(), kStueck, [&](size_t nr, size_t von, size_t bis) {
+            std::vector<POINT>& enden = teile[nr];
+            enden.resize(6 * (bis - von));
+            size_t strecken = 0;
+            for (size_t i = von; i < bis; ++i) {
+                const TSchirm &a = schirm[feld.ecken[3 * i]], &b = schirm[feld.ecken[3 * i + 1]],
+                              &c = schirm[feld.ecken[3 * i + 2]];
                 const double x[3] = {a.x, b.x, c.x}, y[3] = {a.y, b.y, c.y};
-                const int kanten = modus == 175 ? 7 : 1 << zaehler;
-                if (modus == 176) zaehler = (zaehler + 1) % 3;
-                if (enden.size() < 2 * strecken + 6) enden.resize(2 * enden.size());
+                const int kanten = modus == 175 ? 7 : 1 << feld.zaehler[i];
                 strecken +=
                     static_cast<size_t>(KantenImBand(band, x, y, kanten, &enden[2 * strecken]));
             }
-        }
-        LineSegments(dc, enden.data(), static_cast<int>(strecken));
+            enden.resize(2 * strecken);
+        });
+        for (const std::vector<POINT>& enden : teile)
+            LineSegments(dc, enden.data(), static_cast<int>(enden.size() / 2));
         break;
     }
     case 199: {

@@ -1,0 +1,143 @@
+#include "views/netz_felder.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "model/material.h"
+#include "model/netz.h"
+#include "model/netzkoerper.h"
+#include "model/schnelltabelle.h"
+
+namespace {
+
+// A 64-bit fingerprint built word by word: each word is mixed with its position on its own,
+// and only the sums chain from word to word, so that long runs of words pipeline.
+struct TAbdruck {
+    uint64_t h = 0;
+    uint64_t i = 0;
+    void operator()(uint64_t v) {
+        uint64_t x = v + (++i) * 0x9E3779B97F4A7C15ull;
+        x ^= x >> 32;
+        x *= 0xD6E8FEB86659FD93ull;
+        x ^= x >> 32;
+        h += x;
+    }
+    void operator()(const void* p) { (*this)(reinterpret_cast<uintptr_t>(p)); }
+    void operator()(double d) {
+        uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        (*this)(u);
+    }
+    void operator()(const TVektor& v) {
+        (*this)(v.a);
+        (*this)(v.b);
+        (*this)(v.c);
+    }
+};
+
+} // namespace
+
+uint64_t NetzAbdruck(TNetzKoerper& k) {
+    TAbdruck a;
+    for (TNetz* n = k.netze; n; n = n->Naechstes()) {
+        a(static_cast<const void*>(n));
+        if (const TMaterial* m = n->material) {
+            a(static_cast<uint64_t>(m->schattierung));
+            for (const TFarbKanal& c : m->kanal) {
+                a(static_cast<uint64_t>(c.aktiv));
+                a(c.farbe);
+            }
+        }
+        uint64_t zahl = 0;
+        for (TNetzPunkt* p = n->punkte; p; p = p->Naechster(), ++zahl) {
+            a(static_cast<const void*>(p));
+            a(p->position);
+        }
+        a(zahl);
+        zahl = 0;
+        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster(), ++zahl) {
+            a(static_cast<const void*>(d));
+            a(static_cast<const void*>(d->eckeA));
+            a(static_cast<const void*>(d->eckeB));
+            a(static_cast<const void*>(d->eckeC));
+        }
+        a(zahl);
+    }
+    return a.h;
+}
+
+namespace {
+
+struct TEintrag {
+    uint64_t abdruck = 0;
+    TNetzFeld feld;
+};
+
+// Kept arrays by body; emptied when they hold more triangles than this.
+constexpr size_t kHoechstensDreiecke = size_t{8} << 20;
+std::unordered_map<const TNetzKoerper*, std::unique_ptr<TEintrag>>& Felder() {
+    static std::unordered_map<const TNetzKoerper*, std::unique_ptr<TEintrag>> felder;
+    return felder;
+}
+size_t gehalten = 0;
+
+void Baue(TNetzKoerper& k, TNetzFeld& f) {
+    f = TNetzFeld{};
+    size_t anzahl = 0;
+    for (TNetz* n = k.netze; n; n = n->Naechstes())
+        for (TNetzPunkt* p = n->punkte; p; p = p->Naechster())
+            ++anzahl;
+    schnell::Tabelle<const TNetzPunkt*> nummer(anzahl);
+    f.punkte.reserve(anzahl);
+    for (TNetz* n = k.netze; n; n = n->Naechstes())
+        for (TNetzPunkt* p = n->punkte; p; p = p->Naechster()) {
+            nummer.Hole(p, static_cast<int32_t>(f.punkte.size()));
+            f.punkte.push_back(p->position);
+        }
+    // A corner outside the point lists still draws at its position.
+    auto ecke = [&](const TNetzPunkt* p) {
+        if (const int32_t* i = nummer.Finde(p)) return static_cast<uint32_t>(*i);
+        const auto neu = static_cast<int32_t>(f.punkte.size());
+        nummer.Hole(p, neu);
+        f.punkte.push_back(p->position);
+        return static_cast<uint32_t>(neu);
+    };
+    for (TNetz* n = k.netze; n; n = n->Naechstes()) {
+        uint8_t z = 0;
+        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+            f.ecken.push_back(ecke(d->eckeA));
+            f.ecken.push_back(ecke(d->eckeB));
+            f.ecken.push_back(ecke(d->eckeC));
+            f.zaehler.push_back(z);
+            z = static_cast<uint8_t>((z + 1) % 3);
+        }
+    }
+}
+
+} // namespace
+
+const TNetzFeld& NetzFeld(TNetzKoerper& k) {
+    auto& felder = Felder();
+    const uint64_t a = NetzAbdruck(k);
+    std::unique_ptr<TEintrag>& e = felder[&k];
+    if (e && e->abdruck == a) return e->feld;
+    if (e) gehalten -= e->feld.Dreiecke();
+    if (!e) e = std::make_unique<TEintrag>();
+    e->abdruck = a;
+    Baue(k, e->feld);
+    gehalten += e->feld.Dreiecke();
+    if (gehalten > kHoechstensDreiecke) {
+        // Too much kept: only this body's arrays stay.
+        std::unique_ptr<TEintrag> dieser = std::move(e);
+        felder.clear();
+        gehalten = dieser->feld.Dreiecke();
+        return (felder[&k] = std::move(dieser))->feld;
+    }
+    return e->feld;
+}
+
+void VergissNetzFelder() {
+    Felder().clear();
+    gehalten = 0;
+}

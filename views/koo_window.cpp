@@ -700,17 +700,22 @@ bool LinieImBand(const TBildBand& b, double x1, double y1, double x2, double y2,
 }
 
 int KantenImBand(const TBildBand& b, const double* x, const double* y, int kanten, POINT* enden) {
-    bool innen[3];
+    // Each corner of a chosen edge is tested and rounded once.
+    int8_t innen[3] = {-1, -1, -1};
     POINT p[3];
-    for (int i = 0; i < 3; ++i) {
-        innen[i] = imBand(b, x[i], y[i]);
-        if (innen[i]) p[i] = POINT{zuPixel(x[i]), zuPixel(y[i])};
-    }
+    auto ecke = [&](int i) {
+        if (innen[i] < 0) {
+            innen[i] = imBand(b, x[i], y[i]) ? 1 : 0;
+            if (innen[i]) p[i] = POINT{zuPixel(x[i]), zuPixel(y[i])};
+        }
+        return innen[i] == 1;
+    };
     int n = 0;
     for (int k = 0; k < 3; ++k) {
         if (!(kanten & (1 << k))) continue;
         const int i = k, j = (k + 1) % 3;
-        if (innen[i] && innen[j]) {
+        const bool a = ecke(i), c = ecke(j);
+        if (a && c) {
             enden[n++] = p[i];
             enden[n++] = p[j];
         } else if (LinieImBand(b, x[i], y[i], x[j], y[j], enden + n)) {

@@ -50,14 +50,12 @@ uint64_t NetzAbdruck(TNetzKoerper& k) {
             }
         }
         uint64_t zahl = 0;
-        for (TNetzPunkt* p = n->punkte; p; p = p->Naechster(), ++zahl) {
-            a(static_cast<const void*>(p));
+        for (TNetzPunkt* p = n->punkte; p; p = p->Naechster(), ++zahl)
             a(p->position);
-        }
         a(zahl);
         zahl = 0;
+        // The corners name the points: a triangle of other points changes the fingerprint.
         for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster(), ++zahl) {
-            a(static_cast<const void*>(d));
             a(static_cast<const void*>(d->eckeA));
             a(static_cast<const void*>(d->eckeB));
             a(static_cast<const void*>(d->eckeC));

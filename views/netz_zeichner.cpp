@@ -58,7 +58,7 @@ void NetzKoerperZeichnen(TNetzKoerper& k, TKooWindow* f, HDC dc, int16_t modus) 
         std::vector<std::vector<POINT>> teile((feld.Dreiecke() + kStueck - 1) / kStueck);
         JeStueck(feld.Dreiecke(), kStueck, [&](size_t nr, size_t von, size_t bis) {
             std::vector<POINT>& enden = teile[nr];
-            enden.resize(6 * (bis - von));
+            enden.resize((modus == 175 ? 6 : 2) * (bis - von));
             size_t strecken = 0;
             for (size_t i = von; i < bis; ++i) {
                 const TSchirm &a = schirm[feld.ecken[3 * i]], &b = schirm[feld.ecken[3 * i + 1]],

@@ -854,6 +854,21 @@ BOOL LineSegments(HDC hdc, const POINT* ends, int count) {
         if (std::min(x0, x1) - 1 > rR || std::max(x0, x1) + 1 < rL || std::min(y0, y1) - 1 > rB ||
             std::max(y0, y1) + 1 < rT)
             continue;
+        const int ix0 = x0 + o.x(), iy0 = y0 + o.y(), ix1 = x1 + o.x(), iy1 = y1 + o.y();
+        if (oneRect && rop == R2_COPYPEN && std::min(ix0, ix1) >= aL && std::max(ix0, ix1) <= aR &&
+            std::min(iy0, iy1) >= aT && std::max(iy0, iy1) <= aB) {
+            // Wholly inside the one clip rectangle: no test per pixel.
+            if (ix0 == ix1 && iy0 == iy1) continue;
+            const std::uint32_t c = 0xFF000000u | pixel;
+            bresenham(ix0, iy0, ix1, iy1, false, [&](int x, int y) {
+                reinterpret_cast<std::uint32_t*>(bits + y * stride)[x] = c;
+            });
+            dl = std::min({dl, ix0, ix1});
+            dt = std::min({dt, iy0, iy1});
+            dr = std::max({dr, ix0, ix1});
+            db = std::max({db, iy0, iy1});
+            continue;
+        }
         bresenham(x0, y0, x1, y1, false, [&](int x, int y) {
             const int ix = x + o.x(), iy = y + o.y();
             if (ix < aL || ix > aR || iy < aT || iy > aB) return;

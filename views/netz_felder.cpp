@@ -73,7 +73,7 @@ struct TEintrag {
 };
 
 // Kept arrays by body; emptied when they hold more triangles than this.
-constexpr size_t kHoechstensDreiecke = size_t{8} << 20;
+constexpr size_t kHoechstensDreiecke = size_t{4} << 20;
 std::unordered_map<const TNetzKoerper*, std::unique_ptr<TEintrag>>& Felder() {
     static std::unordered_map<const TNetzKoerper*, std::unique_ptr<TEintrag>> felder;
     return felder;

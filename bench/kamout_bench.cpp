@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_hilfen.h"
 #include "model/szene.h"
 #include "platform/owl/owl.h"
 #include "views/kamout.h"
@@ -50,6 +51,11 @@ int main(int argc, char** argv) {
         }
         std::printf("mode %d: first %.3f s, redraw %.3f s, %d lines, %d triangles\n", modus, erster,
                     best, kamout.GezeichneteLinien(), kamout.GezeichneteDreiecke());
+        if (bench::mitPruefsumme()) {
+            SelectClipRgn(dc, 0);
+            std::printf("  picture %016llx\n",
+                        static_cast<unsigned long long>(bench::pruefsumme(dc, breite, hoehe)));
+        }
     }
     SelectObject(dc, alt);
     DeleteObject(bild);

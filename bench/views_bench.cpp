@@ -77,6 +77,12 @@ int main(int argc, char** argv) {
                 best = std::min(best, sekunden(t));
             }
             std::printf("  %s view, mode %d: redraw %.3f s\n", a.name, m, best);
+            if (bench::mitPruefsumme()) {
+                HDC dc = GetDC(f->HWindow);
+                std::printf("    picture %016llx\n", static_cast<unsigned long long>(
+                                                         bench::pruefsumme(dc, c.right, c.bottom)));
+                ReleaseDC(f->HWindow, dc);
+            }
         }
     }
     return 0;

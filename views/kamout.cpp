@@ -258,19 +258,14 @@ bool TKamOut::TProjektion::Projiziere(const TVektor& p, TBildPunkt& b) const {
 }
 
 void TKamOut::geraetePunkte(const TProjektion& pr, const TVektor* punkte, size_t anzahl,
-                            std::vector<double>& gx, std::vector<double>& gy,
-                            std::vector<uint8_t>& gut) const {
-    gx.resize(anzahl);
-    gy.resize(anzahl);
-    gut.resize(anzahl);
-    constexpr size_t kStueck = 1 << 15;
-    JeNummer(static_cast<int>((anzahl + kStueck - 1) / kStueck), [&](int s) {
-        const size_t von = static_cast<size_t>(s) * kStueck;
-        const size_t bis = std::min(anzahl, von + kStueck);
+                            std::vector<TGeraetePunkt>& aus) const {
+    aus.resize(anzahl);
+    JeStueck(anzahl, size_t{1} << 15, [&](size_t, size_t von, size_t bis) {
         for (size_t i = von; i < bis; ++i) {
             TBildPunkt b;
-            gut[i] = pr.Projiziere(punkte[i], b);
-            if (gut[i]) BildZuGeraet(b.x, b.y, gx[i], gy[i]);
+            TGeraetePunkt& g = aus[i];
+            g.gut = pr.Projiziere(punkte[i], b);
+            if (g.gut) BildZuGeraet(b.x, b.y, g.x, g.y);
         }
     });
 }
@@ -326,20 +321,21 @@ void TKamOut::ZeichneKoerper(HDC dc, TKoerper* koerper) {
     // ZeichneLinie clips it, piece by piece on the worker pool; the segments drawn in their
     // order.
     const TNetzFeld& feld = NetzFeld(*nk);
-    std::vector<double> gx, gy;
-    std::vector<uint8_t> gut;
-    geraetePunkte(projektion(), feld.punkte.data(), feld.punkte.size(), gx, gy, gut);
+    std::vector<TGeraetePunkt> g;
+    geraetePunkte(projektion(), feld.punkte.data(), feld.punkte.size(), g);
     constexpr size_t kStueck = 8192;
     std::vector<std::vector<POINT>> teile((feld.Dreiecke() + kStueck - 1) / kStueck);
     JeStueck(feld.Dreiecke(), kStueck, [&](size_t nr, size_t von, size_t bis) {
         std::vector<POINT>& enden = teile[nr];
-        enden.reserve((modus == 176 ? 2 : 6) * (bis - von));
+        enden.resize((modus == 176 ? 2 : 6) * (bis - von));
+        POINT* z = enden.data();
         auto strecke = [&](uint32_t p, uint32_t q) {
-            if (!gut[p] || !gut[q]) return;
-            double ax = gx[p], ay = gy[p], bx = gx[q], by = gy[q];
+            const TGeraetePunkt &a = g[p], &b = g[q];
+            if (!a.gut || !b.gut) return;
+            double ax = a.x, ay = a.y, bx = b.x, by = b.y;
             if (!Beschneide(ax, ay, bx, by)) return;
-            enden.push_back(POINT{GeraetRunden(ax), GeraetRunden(ay)});
-            enden.push_back(POINT{GeraetRunden(bx), GeraetRunden(by)});
+            *z++ = POINT{GeraetRunden(ax), GeraetRunden(ay)};
+            *z++ = POINT{GeraetRunden(bx), GeraetRunden(by)};
         };
         for (size_t i = von; i < bis; ++i) {
             const uint32_t* e = &feld.ecken[3 * i];
@@ -348,6 +344,7 @@ void TKamOut::ZeichneKoerper(HDC dc, TKoerper* koerper) {
             strecke(e[1], e[2]);
             strecke(e[2], e[0]);
         }
+        enden.resize(static_cast<size_t>(z - enden.data()));
     });
     for (const std::vector<POINT>& enden : teile) {
         LineSegments(dc, enden.data(), static_cast<int>(enden.size() / 2));
@@ -427,9 +424,8 @@ void TKamOut::ZeichnePainter(HDC dc) {
     ordnung.spaeterVorn = true;
     const std::vector<TMalerVorrat::TDreieck>& folge = vorrat_->Reihenfolge(*szene, ordnung);
     const std::vector<TVektor>& punkte = vorrat_->Punkte();
-    std::vector<double> gx, gy;
-    std::vector<uint8_t> gut;
-    geraetePunkte(projektion(), punkte.data(), punkte.size(), gx, gy, gut);
+    std::vector<TGeraetePunkt> g;
+    geraetePunkte(projektion(), punkte.data(), punkte.size(), g);
     const std::vector<COLORREF>* alleFarben = modus == 200 ? &vorrat_->Farben(*szene) : nullptr;
     std::vector<POINT> ecken;
     std::vector<int> anzahlen;
@@ -439,9 +435,10 @@ void TKamOut::ZeichnePainter(HDC dc) {
     for (size_t i = 0; i < folge.size(); ++i) {
         const uint32_t* e = folge[i].ecke;
         // A triangle is left out when one of its corners does not project.
-        if (!gut[e[0]] || !gut[e[1]] || !gut[e[2]]) continue;
-        const double x[3] = {gx[e[0]], gx[e[1]], gx[e[2]]};
-        const double y[3] = {gy[e[0]], gy[e[1]], gy[e[2]]};
+        const TGeraetePunkt &a = g[e[0]], &b = g[e[1]], &c = g[e[2]];
+        if (!a.gut || !b.gut || !c.gut) continue;
+        const double x[3] = {a.x, b.x, c.x};
+        const double y[3] = {a.y, b.y, c.y};
         POINT p[16];
         const int n = dreieckPolygon(x, y, p);
         if (n < 3) continue;
@@ -501,6 +498,7 @@ void TKamOut::Draw(HDC dc, PAINTSTRUCT*, const RECT& rechteck) {
         return;
     }
     vorrat_.reset();
+    const TNetzFelderGeprueft geprueft(modus == 175 || modus == 176 ? szene : nullptr);
     for (TKoerper* k = szene->koerper; k; k = k->Naechster())
         ZeichneKoerper(dc, k);
 }

@@ -85,11 +85,13 @@ private:
         bool Projiziere(const TVektor& p, TBildPunkt& b) const;
     };
     TProjektion projektion() const;
-    // The device point (not yet rounded) of every given point that projects; false for the
-    // others.
+    // The device point (not yet rounded) of a point, when it projects.
+    struct TGeraetePunkt {
+        double x, y;
+        bool gut;
+    };
     void geraetePunkte(const TProjektion& pr, const TVektor* punkte, size_t anzahl,
-                       std::vector<double>& gx, std::vector<double>& gy,
-                       std::vector<uint8_t>& gut) const;
+                       std::vector<TGeraetePunkt>& aus) const;
     // The polygon of a projected triangle's device corners as zeichneDreieck draws it; its
     // number of points (below 3: nothing).
     int dreieckPolygon(const double* gx, const double* gy, POINT* punkte) const;

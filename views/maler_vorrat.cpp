@@ -50,17 +50,23 @@ size_t JeStueck(size_t n, size_t stueck, const std::function<void(size_t, size_t
 
 namespace {
 
-// A 64-bit fingerprint built word by word: each word is mixed with its position on its own,
-// and only the sums chain from word to word, so that long runs of words pipeline.
+// A 64-bit fingerprint built word by word in four interleaved lanes, so that long runs of
+// words do not wait for one multiplication after the other.
 struct TAbdruck {
-    uint64_t h = 0;
+    uint64_t spur[4] = {1469598103934665603ull, 0x9E3779B97F4A7C15ull, 0xD6E8FEB86659FD93ull,
+                        0xA0761D6478BD642Full};
     uint64_t i = 0;
     void operator()(uint64_t v) {
-        uint64_t x = v + (++i) * 0x9E3779B97F4A7C15ull;
-        x ^= x >> 32;
-        x *= 0xD6E8FEB86659FD93ull;
-        x ^= x >> 32;
-        h += x;
+        uint64_t& s = spur[i++ & 3];
+        s = (s ^ v) * 1099511628211ull;
+    }
+    uint64_t Ende() const {
+        uint64_t h = i;
+        for (uint64_t s : spur) {
+            h ^= s + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            h *= 0xD6E8FEB86659FD93ull;
+        }
+        return h;
     }
     void operator()(const void* p) { (*this)(reinterpret_cast<uintptr_t>(p)); }
     void operator()(double d) {
@@ -368,7 +374,8 @@ const std::vector<COLORREF>& TMalerVorrat::Farben(TSzene& szene) {
         a(l->GetPosition());
         a(l->GetLichtfarbe());
     }
-    if (farbenGueltig_ && a.h == farbAbdruck_ && farben_.size() == reihenfolge_.size())
+    const uint64_t abdruck = a.Ende();
+    if (farbenGueltig_ && abdruck == farbAbdruck_ && farben_.size() == reihenfolge_.size())
         return farben_;
     farben_.resize(reihenfolge_.size());
     constexpr size_t kStueck = 1 << 14;
@@ -381,7 +388,7 @@ const std::vector<COLORREF>& TMalerVorrat::Farben(TSzene& szene) {
             farben_[i] = RGB(Kanal(c.a), Kanal(c.b), Kanal(c.c));
         }
     });
-    farbAbdruck_ = a.h;
+    farbAbdruck_ = abdruck;
     farbenGueltig_ = true;
     return farben_;
 }

@@ -8,20 +8,28 @@
 #include "model/netz.h"
 #include "model/netzkoerper.h"
 #include "model/schnelltabelle.h"
+#include "model/szene.h"
+#include "views/maler_vorrat.h"
 
 namespace {
 
-// A 64-bit fingerprint built word by word: each word is mixed with its position on its own,
-// and only the sums chain from word to word, so that long runs of words pipeline.
+// A 64-bit fingerprint built word by word in four interleaved lanes, so that long runs of
+// words do not wait for one multiplication after the other.
 struct TAbdruck {
-    uint64_t h = 0;
+    uint64_t spur[4] = {1469598103934665603ull, 0x9E3779B97F4A7C15ull, 0xD6E8FEB86659FD93ull,
+                        0xA0761D6478BD642Full};
     uint64_t i = 0;
     void operator()(uint64_t v) {
-        uint64_t x = v + (++i) * 0x9E3779B97F4A7C15ull;
-        x ^= x >> 32;
-        x *= 0xD6E8FEB86659FD93ull;
-        x ^= x >> 32;
-        h += x;
+        uint64_t& s = spur[i++ & 3];
+        s = (s ^ v) * 1099511628211ull;
+    }
+    uint64_t Ende() const {
+        uint64_t h = i;
+        for (uint64_t s : spur) {
+            h ^= s + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            h *= 0xD6E8FEB86659FD93ull;
+        }
+        return h;
     }
     void operator()(const void* p) { (*this)(reinterpret_cast<uintptr_t>(p)); }
     void operator()(double d) {
@@ -62,7 +70,7 @@ uint64_t NetzAbdruck(TNetzKoerper& k) {
         }
         a(zahl);
     }
-    return a.h;
+    return a.Ende();
 }
 
 namespace {
@@ -70,7 +78,15 @@ namespace {
 struct TEintrag {
     uint64_t abdruck = 0;
     TNetzFeld feld;
+    bool gebaut = false;
+    // The fingerprint taken by the check of the picture `durchgang`.
+    uint64_t vorAbdruck = 0;
+    uint64_t durchgang = 0;
 };
+
+// The picture whose check NetzFeld trusts (0: none).
+uint64_t vertrauen = 0;
+uint64_t durchgaenge = 0;
 
 // Kept arrays by body; emptied when they hold more triangles than this.
 constexpr size_t kHoechstensDreiecke = size_t{4} << 20;
@@ -117,12 +133,13 @@ void Baue(TNetzKoerper& k, TNetzFeld& f) {
 
 const TNetzFeld& NetzFeld(TNetzKoerper& k) {
     auto& felder = Felder();
-    const uint64_t a = NetzAbdruck(k);
     std::unique_ptr<TEintrag>& e = felder[&k];
-    if (e && e->abdruck == a) return e->feld;
+    const uint64_t a = e && vertrauen && e->durchgang == vertrauen ? e->vorAbdruck : NetzAbdruck(k);
+    if (e && e->gebaut && e->abdruck == a) return e->feld;
     if (e) gehalten -= e->feld.Dreiecke();
     if (!e) e = std::make_unique<TEintrag>();
     e->abdruck = a;
+    e->gebaut = true;
     Baue(k, e->feld);
     gehalten += e->feld.Dreiecke();
     if (gehalten > kHoechstensDreiecke) {
@@ -138,4 +155,30 @@ const TNetzFeld& NetzFeld(TNetzKoerper& k) {
 void VergissNetzFelder() {
     Felder().clear();
     gehalten = 0;
+}
+
+TNetzFelderGeprueft::TNetzFelderGeprueft(TSzene* szene) {
+    vertrauen = 0;
+    if (!szene) return;
+    std::vector<TNetzKoerper*> koerper;
+    std::vector<TEintrag*> eintraege;
+    auto& felder = Felder();
+    for (TKoerper* k = szene->koerper; k; k = k->Naechster())
+        if (auto* nk = dynamic_cast<TNetzKoerper*>(k)) {
+            std::unique_ptr<TEintrag>& e = felder[nk];
+            if (!e) e = std::make_unique<TEintrag>();
+            koerper.push_back(nk);
+            eintraege.push_back(e.get());
+        }
+    const uint64_t durchgang = ++durchgaenge;
+    JeNummer(static_cast<int>(koerper.size()), [&](int i) {
+        TEintrag& e = *eintraege[static_cast<size_t>(i)];
+        e.vorAbdruck = NetzAbdruck(*koerper[static_cast<size_t>(i)]);
+        e.durchgang = durchgang;
+    });
+    vertrauen = durchgang;
+}
+
+TNetzFelderGeprueft::~TNetzFelderGeprueft() {
+    vertrauen = 0;
 }

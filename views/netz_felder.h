@@ -12,6 +12,7 @@
 #include "model/vektor.h"
 
 class TNetzKoerper;
+class TSzene;
 
 struct TNetzFeld {
     std::vector<TVektor> punkte;
@@ -24,6 +25,17 @@ struct TNetzFeld {
 const TNetzFeld& NetzFeld(TNetzKoerper& k);
 // Drops every kept array.
 void VergissNetzFelder();
+
+// For one picture, during which no body changes: takes the fingerprints of all the scene's
+// mesh bodies at once on the worker pool, and NetzFeld uses them instead of taking each body's
+// own while this object lives.
+class TNetzFelderGeprueft {
+public:
+    explicit TNetzFelderGeprueft(TSzene* szene);
+    ~TNetzFelderGeprueft();
+    TNetzFelderGeprueft(const TNetzFelderGeprueft&) = delete;
+    TNetzFelderGeprueft& operator=(const TNetzFelderGeprueft&) = delete;
+};
 
 // A fingerprint of everything a copy or the arrays of the body are made from: meshes,
 // materials, points (identity and position) and triangles (identity and corners).

@@ -18,6 +18,7 @@
 #include "shell/statuszeile.h"
 #include "views/interact.h"
 #include "views/markierung.h"
+#include "views/netz_felder.h"
 #include "views/selektion.h"
 #include "views/szenen_window.h"
 
@@ -293,6 +294,8 @@ void TSzenenWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
         zeichneMaler(dc);
     } else {
         malerVorrat.reset();
+        // The wire frames check every body's arrays at once.
+        const TNetzFelderGeprueft geprueft(modus == 175 || modus == 176 ? szene : nullptr);
         for (TKoerper* k = szene ? szene->koerper : nullptr; k; k = k->Naechster()) {
             RECT r;
             if (ist3D) {

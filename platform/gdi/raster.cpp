@@ -833,8 +833,9 @@ BOOL LineSegments(HDC hdc, const POINT* ends, int count) {
     const long long sy = static_cast<long long>(st.viewportOrg.y) - st.windowOrg.y;
     auto device = [&](const POINT& p, int& x, int& y) {
         if (shift) {
-            x = static_cast<int>(std::clamp(p.x + sx, -32768LL, 32767LL));
-            y = static_cast<int>(std::clamp(p.y + sy, -32768LL, 32767LL));
+            const long long lx = p.x + sx, ly = p.y + sy;
+            x = static_cast<int>(lx < -32768 ? -32768 : lx > 32767 ? 32767 : lx);
+            y = static_cast<int>(ly < -32768 ? -32768 : ly > 32767 ? 32767 : ly);
             return;
         }
         const QPoint d = toDevice(dc, p.x, p.y);
@@ -848,25 +849,30 @@ BOOL LineSegments(HDC hdc, const POINT* ends, int count) {
         int x0, y0, x1, y1;
         device(ends[2 * i], x0, y0);
         device(ends[2 * i + 1], x1, y1);
-        lastSteps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        const int sx0 = x1 > x0 ? x1 - x0 : x0 - x1, sy0 = y1 > y0 ? y1 - y0 : y0 - y1;
+        lastSteps = sx0 > sy0 ? sx0 : sy0;
         if (none) continue;
         // strokeLine's test: the segment's box grown by the pen width meets the clip.
-        if (std::min(x0, x1) - 1 > rR || std::max(x0, x1) + 1 < rL || std::min(y0, y1) - 1 > rB ||
-            std::max(y0, y1) + 1 < rT)
+        if ((x0 < x1 ? x0 : x1) - 1 > rR || (x0 > x1 ? x0 : x1) + 1 < rL ||
+            (y0 < y1 ? y0 : y1) - 1 > rB || (y0 > y1 ? y0 : y1) + 1 < rT)
             continue;
         const int ix0 = x0 + o.x(), iy0 = y0 + o.y(), ix1 = x1 + o.x(), iy1 = y1 + o.y();
-        if (oneRect && rop == R2_COPYPEN && std::min(ix0, ix1) >= aL && std::max(ix0, ix1) <= aR &&
-            std::min(iy0, iy1) >= aT && std::max(iy0, iy1) <= aB) {
+        if (oneRect && rop == R2_COPYPEN && ix0 >= aL && ix1 >= aL && ix0 <= aR && ix1 <= aR &&
+            iy0 >= aT && iy1 >= aT && iy0 <= aB && iy1 <= aB) {
             // Wholly inside the one clip rectangle: no test per pixel.
             if (ix0 == ix1 && iy0 == iy1) continue;
             const std::uint32_t c = 0xFF000000u | pixel;
             bresenham(ix0, iy0, ix1, iy1, false, [&](int x, int y) {
                 reinterpret_cast<std::uint32_t*>(bits + y * stride)[x] = c;
             });
-            dl = std::min({dl, ix0, ix1});
-            dt = std::min({dt, iy0, iy1});
-            dr = std::max({dr, ix0, ix1});
-            db = std::max({db, iy0, iy1});
+            dl = ix0 < dl ? ix0 : dl;
+            dl = ix1 < dl ? ix1 : dl;
+            dt = iy0 < dt ? iy0 : dt;
+            dt = iy1 < dt ? iy1 : dt;
+            dr = ix0 > dr ? ix0 : dr;
+            dr = ix1 > dr ? ix1 : dr;
+            db = iy0 > db ? iy0 : db;
+            db = iy1 > db ? iy1 : db;
             continue;
         }
         bresenham(x0, y0, x1, y1, false, [&](int x, int y) {

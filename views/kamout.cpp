@@ -317,12 +317,16 @@ void TKamOut::ZeichneKoerper(HDC dc, TKoerper* koerper) {
             kante(e[k[0]], e[k[1]]);
         return;
     }
-    // From the body's flat arrays: every corner projected once, each edge clipped as
-    // ZeichneLinie clips it, piece by piece on the worker pool; the segments drawn in their
-    // order.
-    const TNetzFeld& feld = NetzFeld(*nk);
+    const std::vector<POINT> enden = koerperStrecken(projektion(), NetzFeld(*nk));
+    LineSegments(dc, enden.data(), static_cast<int>(enden.size() / 2));
+    linien_ += static_cast<int32_t>(enden.size() / 2);
+}
+
+std::vector<POINT> TKamOut::koerperStrecken(const TProjektion& pr, const TNetzFeld& feld) const {
+    // Every corner projected once, each edge clipped as ZeichneLinie clips it, piece by piece
+    // on the worker pool when it is free; the segments in the triangles' order.
     std::vector<TGeraetePunkt> g;
-    geraetePunkte(projektion(), feld.punkte.data(), feld.punkte.size(), g);
+    geraetePunkte(pr, feld.punkte.data(), feld.punkte.size(), g);
     constexpr size_t kStueck = 8192;
     std::vector<std::vector<POINT>> teile((feld.Dreiecke() + kStueck - 1) / kStueck);
     JeStueck(feld.Dreiecke(), kStueck, [&](size_t nr, size_t von, size_t bis) {
@@ -346,10 +350,11 @@ void TKamOut::ZeichneKoerper(HDC dc, TKoerper* koerper) {
         }
         enden.resize(static_cast<size_t>(z - enden.data()));
     });
-    for (const std::vector<POINT>& enden : teile) {
-        LineSegments(dc, enden.data(), static_cast<int>(enden.size() / 2));
-        linien_ += static_cast<int32_t>(enden.size() / 2);
-    }
+    if (teile.size() == 1) return std::move(teile[0]);
+    std::vector<POINT> alle;
+    for (const std::vector<POINT>& t : teile)
+        alle.insert(alle.end(), t.begin(), t.end());
+    return alle;
 }
 
 int TKamOut::dreieckPolygon(const double* gx, const double* gy, POINT* punkte) const {
@@ -498,9 +503,27 @@ void TKamOut::Draw(HDC dc, PAINTSTRUCT*, const RECT& rechteck) {
         return;
     }
     vorrat_.reset();
-    const TNetzFelderGeprueft geprueft(modus == 175 || modus == 176 ? szene : nullptr);
+    if (modus != 175 && modus != 176) {
+        for (TKoerper* k = szene->koerper; k; k = k->Naechster())
+            ZeichneKoerper(dc, k);
+        return;
+    }
+    // The wire frames: every body's segments made body by body on the worker pool, then drawn
+    // in the body list's order.
+    const TNetzFelderGeprueft geprueft(szene);
+    std::vector<const TNetzFeld*> felder;
     for (TKoerper* k = szene->koerper; k; k = k->Naechster())
-        ZeichneKoerper(dc, k);
+        if (auto* nk = dynamic_cast<TNetzKoerper*>(k); nk && nk->netze)
+            felder.push_back(&NetzFeld(*nk));
+    const TProjektion pr = projektion();
+    std::vector<std::vector<POINT>> strecken(felder.size());
+    JeNummer(static_cast<int>(felder.size()), [&](int i) {
+        strecken[static_cast<size_t>(i)] = koerperStrecken(pr, *felder[static_cast<size_t>(i)]);
+    });
+    for (const std::vector<POINT>& enden : strecken) {
+        LineSegments(dc, enden.data(), static_cast<int>(enden.size() / 2));
+        linien_ += static_cast<int32_t>(enden.size() / 2);
+    }
 }
 
 int16_t TKamOut::BildschirmGrenzen(TKoerper* koerper, double& xMin, double& xMax, double& yMin,

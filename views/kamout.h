@@ -17,6 +17,7 @@ class TSzene;
 class TKamera;
 class TKoerper;
 class TMalerVorrat;
+struct TNetzFeld;
 
 // A point of the picture (camera pixels from the picture centre, y upwards).
 struct TBildPunkt {
@@ -92,6 +93,9 @@ private:
     };
     void geraetePunkte(const TProjektion& pr, const TVektor* punkte, size_t anzahl,
                        std::vector<TGeraetePunkt>& aus) const;
+    // The clipped device segments of a body's triangle edges in the display mode (175, 176),
+    // two ends each.
+    std::vector<POINT> koerperStrecken(const TProjektion& pr, const TNetzFeld& feld) const;
     // The polygon of a projected triangle's device corners as zeichneDreieck draws it; its
     // number of points (below 3: nothing).
     int dreieckPolygon(const double* gx, const double* gy, POINT* punkte) const;

@@ -142,8 +142,9 @@ const TNetzFeld& NetzFeld(TNetzKoerper& k) {
     e->gebaut = true;
     Baue(k, e->feld);
     gehalten += e->feld.Dreiecke();
-    if (gehalten > kHoechstensDreiecke) {
-        // Too much kept: only this body's arrays stay.
+    if (gehalten > kHoechstensDreiecke && !vertrauen) {
+        // Too much kept: only this body's arrays stay. (During a checked picture the arrays
+        // handed out stay; the check drops what is too much.)
         std::unique_ptr<TEintrag> dieser = std::move(e);
         felder.clear();
         gehalten = dieser->feld.Dreiecke();
@@ -170,6 +171,25 @@ TNetzFelderGeprueft::TNetzFelderGeprueft(TSzene* szene) {
             koerper.push_back(nk);
             eintraege.push_back(e.get());
         }
+    if (gehalten > kHoechstensDreiecke) {
+        // Too much kept: the arrays of bodies outside this scene go first, then all.
+        std::unordered_map<const TNetzKoerper*, std::unique_ptr<TEintrag>> behalten;
+        gehalten = 0;
+        for (TNetzKoerper* k : koerper) {
+            auto it = felder.find(k);
+            gehalten += it->second->feld.Dreiecke();
+            behalten.emplace(k, std::move(it->second));
+        }
+        felder = std::move(behalten);
+        if (gehalten > kHoechstensDreiecke) {
+            for (auto& [k, e] : felder)
+                e = std::make_unique<TEintrag>();
+            gehalten = 0;
+        }
+        eintraege.clear();
+        for (TNetzKoerper* k : koerper)
+            eintraege.push_back(felder[k].get());
+    }
     const uint64_t durchgang = ++durchgaenge;
     JeNummer(static_cast<int>(koerper.size()), [&](int i) {
         TEintrag& e = *eintraege[static_cast<size_t>(i)];

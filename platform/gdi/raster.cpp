@@ -934,6 +934,41 @@ BOOL PolygonSeries(HDC hdc, const POINT* points, const int* counts, int polygons
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DcObject* dc = findDc(hdc);
     if (!dc) return FALSE;
+    const PenInfo pen = penInfo(dc);
+    const BrushSampler brush = makeBrushSampler(dc, dc->s.brush);
+    QImage* img = dc->target();
+    if (img && dc->s.rop2 == R2_COPYPEN &&
+        (pen.null || (pen.width == 1 && pen.style == PS_SOLID)) &&
+        (brush.kind == BrushSampler::Solid || brush.kind == BrushSampler::None)) {
+        // Copying with a solid one-pixel pen (or none): the border rows and columns take the
+        // pen, the inside the brush, straight into the image, as the shape's mask would.
+        const QRect box = shapeBox(dc, left, top, right, bottom);
+        if (box.isEmpty()) return TRUE;
+        const QPoint o = dc->origin();
+        const QRect b = box.translated(o);
+        uchar* bits = img->bits();
+        const qsizetype stride = img->bytesPerLine();
+        const std::uint32_t stift = 0xFF000000u | pen.pixel, pinsel = 0xFF000000u | brush.color;
+        QRect damaged;
+        for (const QRect& clip : dc->clipRects()) {
+            const QRect part = clip & b;
+            if (part.isEmpty()) continue;
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                auto* line = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+                const bool randZeile = y == b.top() || y == b.bottom();
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    const bool rand = randZeile || x == b.left() || x == b.right();
+                    if (rand && !pen.null)
+                        line[x] = stift;
+                    else if (brush.kind == BrushSampler::Solid)
+                        line[x] = pinsel;
+                }
+            }
+            damaged |= part;
+        }
+        dc->damage(damaged);
+        return TRUE;
+    }
     return drawShape(
         dc, shapeBox(dc, left, top, right, bottom), [](int, int) { return true; }, true,
         [](int, int) { return true; });

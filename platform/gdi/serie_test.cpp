@@ -220,6 +220,51 @@ TEST(Series, MappingOfEqualAndUnequalExtents) {
     }
 }
 
+// On a black picture "merge pen" gives what "copy pen" gives, but through the general path:
+// the quick copying paths must draw the same pixels. One figure at a time, since merging over
+// an earlier figure would mix the colours.
+TEST(Series, CopyingDrawsWhatTheGeneralPathDraws) {
+    struct Figur {
+        const char* name;
+        bool flaeche; // drawn by the brush as well as by the pen
+        std::function<void(HDC)> zeichne;
+    };
+    static const POINT dreiecke[][3] = {{{5, 5}, {40, 12}, {20, 50}},
+                                        {{-20, 30}, {95, 40}, {50, 80}},
+                                        {{60, 10}, {60, 10}, {61, 30}}};
+    static const int drei[] = {3};
+    const std::vector<POINT> e = strecken();
+    std::vector<Figur> figuren = {
+        {"rectangle", true, [](HDC dc) { Rectangle(dc, 3, 4, 50, 40); }},
+        {"rectangle with swapped corners", true, [](HDC dc) { Rectangle(dc, 70, 60, 20, 30); }},
+        {"one-pixel rectangle", true, [](HDC dc) { Rectangle(dc, 80, 5, 81, 6); }},
+        {"thin rectangle", true, [](HDC dc) { Rectangle(dc, 10, 50, 11, 68); }},
+        {"rectangle over everything", true, [](HDC dc) { Rectangle(dc, -10, -10, 200, 200); }},
+        {"segments", false,
+         [&](HDC dc) { LineSegments(dc, e.data(), static_cast<int>(e.size() / 2)); }},
+    };
+    for (const auto& d : dreiecke)
+        figuren.push_back({"triangle", true, [&d](HDC dc) { PolygonSeries(dc, d, drei, 1); }});
+    for (const Figur& f : figuren)
+        for (int stift : {PS_SOLID, PS_NULL})
+            for (bool pinsel : {true, false})
+                for (int clip : {0, 1, 2}) {
+                    Zustand z;
+                    z.penStyle = stift;
+                    z.brush = pinsel ? 0 : 2;
+                    z.clip = clip;
+                    z.origin = QPoint(2, 3);
+                    Leinwand kopiert(z), allgemein(z);
+                    for (Leinwand* l : {&kopiert, &allgemein})
+                        l->canvas.image.fill(Qt::black);
+                    SetROP2(allgemein.canvas.dc, R2_MERGEPEN);
+                    f.zeichne(kopiert.canvas.dc);
+                    f.zeichne(allgemein.canvas.dc);
+                    EXPECT_EQ(unterschiede(kopiert.canvas, allgemein.canvas), 0)
+                        << f.name << ", pen " << stift << ", brush " << pinsel << ", clip " << clip;
+                }
+}
+
 TEST(Series, EmptyAndBadSeries) {
     Canvas c(10, 10);
     const POINT p[2] = {{1, 1}, {5, 5}};

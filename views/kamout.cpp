@@ -317,21 +317,23 @@ void TKamOut::ZeichneKoerper(HDC dc, TKoerper* koerper) {
             kante(e[k[0]], e[k[1]]);
         return;
     }
-    const std::vector<POINT> enden = koerperStrecken(projektion(), NetzFeld(*nk));
-    LineSegments(dc, enden.data(), static_cast<int>(enden.size() / 2));
-    linien_ += static_cast<int32_t>(enden.size() / 2);
+    zeichneStrecken(dc, projektion(), NetzFeld(*nk));
 }
 
-std::vector<POINT> TKamOut::koerperStrecken(const TProjektion& pr, const TNetzFeld& feld) const {
+void TKamOut::zeichneStrecken(HDC dc, const TProjektion& pr, const TNetzFeld& feld) {
     // Every corner projected once, each edge clipped as ZeichneLinie clips it, piece by piece
-    // on the worker pool when it is free; the segments in the triangles' order.
-    std::vector<TGeraetePunkt> g;
-    geraetePunkte(pr, feld.punkte.data(), feld.punkte.size(), g);
+    // on the worker pool when it is free; the segments drawn in the triangles' order. The
+    // pieces' buffers are kept from body to body.
+    geraetePunkte(pr, feld.punkte.data(), feld.punkte.size(), geraetePunkte_);
+    const std::vector<TGeraetePunkt>& g = geraetePunkte_;
     constexpr size_t kStueck = 8192;
-    std::vector<std::vector<POINT>> teile((feld.Dreiecke() + kStueck - 1) / kStueck);
+    const size_t stuecke = (feld.Dreiecke() + kStueck - 1) / kStueck;
+    if (teile_.size() < stuecke) teile_.resize(stuecke);
+    std::vector<size_t> laengen(stuecke);
     JeStueck(feld.Dreiecke(), kStueck, [&](size_t nr, size_t von, size_t bis) {
-        std::vector<POINT>& enden = teile[nr];
-        enden.resize((modus == 176 ? 2 : 6) * (bis - von));
+        std::vector<POINT>& enden = teile_[nr];
+        const size_t noetig = (modus == 176 ? 2 : 6) * (bis - von);
+        if (enden.size() < noetig) enden.resize(noetig);
         POINT* z = enden.data();
         auto strecke = [&](uint32_t p, uint32_t q) {
             const TGeraetePunkt &a = g[p], &b = g[q];
@@ -348,13 +350,13 @@ std::vector<POINT> TKamOut::koerperStrecken(const TProjektion& pr, const TNetzFe
             strecke(e[1], e[2]);
             strecke(e[2], e[0]);
         }
-        enden.resize(static_cast<size_t>(z - enden.data()));
+        laengen[nr] = static_cast<size_t>(z - enden.data());
     });
-    if (teile.size() == 1) return std::move(teile[0]);
-    std::vector<POINT> alle;
-    for (const std::vector<POINT>& t : teile)
-        alle.insert(alle.end(), t.begin(), t.end());
-    return alle;
+    for (size_t nr = 0; nr < stuecke; ++nr) {
+        const int n = static_cast<int>(laengen[nr] / 2);
+        LineSegments(dc, teile_[nr].data(), n);
+        linien_ += n;
+    }
 }
 
 int TKamOut::dreieckPolygon(const double* gx, const double* gy, POINT* punkte) const {
@@ -429,14 +431,15 @@ void TKamOut::ZeichnePainter(HDC dc) {
     ordnung.spaeterVorn = true;
     const std::vector<TMalerVorrat::TDreieck>& folge = vorrat_->Reihenfolge(*szene, ordnung);
     const std::vector<TVektor>& punkte = vorrat_->Punkte();
-    std::vector<TGeraetePunkt> g;
-    geraetePunkte(projektion(), punkte.data(), punkte.size(), g);
+    geraetePunkte(projektion(), punkte.data(), punkte.size(), geraetePunkte_);
+    const std::vector<TGeraetePunkt>& g = geraetePunkte_;
     const std::vector<COLORREF>* alleFarben = modus == 200 ? &vorrat_->Farben(*szene) : nullptr;
-    std::vector<POINT> ecken;
-    std::vector<int> anzahlen;
-    std::vector<COLORREF> farben;
-    ecken.reserve(3 * folge.size());
-    anzahlen.reserve(folge.size());
+    std::vector<POINT>& ecken = vorrat_->puffer.ecken;
+    std::vector<int>& anzahlen = vorrat_->puffer.anzahlen;
+    std::vector<COLORREF>& farben = vorrat_->puffer.farben;
+    ecken.clear();
+    anzahlen.clear();
+    farben.clear();
     for (size_t i = 0; i < folge.size(); ++i) {
         const uint32_t* e = folge[i].ecke;
         // A triangle is left out when one of its corners does not project.
@@ -508,22 +511,12 @@ void TKamOut::Draw(HDC dc, PAINTSTRUCT*, const RECT& rechteck) {
             ZeichneKoerper(dc, k);
         return;
     }
-    // The wire frames: every body's segments made body by body on the worker pool, then drawn
-    // in the body list's order.
+    // The wire frames, with every body's fingerprint taken at once.
     const TNetzFelderGeprueft geprueft(szene);
-    std::vector<const TNetzFeld*> felder;
+    const TProjektion pr = projektion();
     for (TKoerper* k = szene->koerper; k; k = k->Naechster())
         if (auto* nk = dynamic_cast<TNetzKoerper*>(k); nk && nk->netze)
-            felder.push_back(&NetzFeld(*nk));
-    const TProjektion pr = projektion();
-    std::vector<std::vector<POINT>> strecken(felder.size());
-    JeNummer(static_cast<int>(felder.size()), [&](int i) {
-        strecken[static_cast<size_t>(i)] = koerperStrecken(pr, *felder[static_cast<size_t>(i)]);
-    });
-    for (const std::vector<POINT>& enden : strecken) {
-        LineSegments(dc, enden.data(), static_cast<int>(enden.size() / 2));
-        linien_ += static_cast<int32_t>(enden.size() / 2);
-    }
+            zeichneStrecken(dc, pr, NetzFeld(*nk));
 }
 
 int16_t TKamOut::BildschirmGrenzen(TKoerper* koerper, double& xMin, double& xMax, double& yMin,

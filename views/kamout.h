@@ -93,9 +93,8 @@ private:
     };
     void geraetePunkte(const TProjektion& pr, const TVektor* punkte, size_t anzahl,
                        std::vector<TGeraetePunkt>& aus) const;
-    // The clipped device segments of a body's triangle edges in the display mode (175, 176),
-    // two ends each.
-    std::vector<POINT> koerperStrecken(const TProjektion& pr, const TNetzFeld& feld) const;
+    // The body's triangle edges in the display mode (175, 176), clipped and drawn.
+    void zeichneStrecken(HDC dc, const TProjektion& pr, const TNetzFeld& feld);
     // The polygon of a projected triangle's device corners as zeichneDreieck draws it; its
     // number of points (below 3: nothing).
     int dreieckPolygon(const double* gx, const double* gy, POINT* punkte) const;
@@ -104,4 +103,7 @@ private:
     int32_t dreiecke_ = 0;
     // The painters' welded and sorted copies, kept between passes.
     std::unique_ptr<TMalerVorrat> vorrat_;
+    // Buffers the wire frames reuse from body to body.
+    std::vector<TGeraetePunkt> geraetePunkte_;
+    std::vector<std::vector<POINT>> teile_;
 };

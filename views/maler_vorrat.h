@@ -59,6 +59,15 @@ public:
     // The flat colour of every triangle of the last Reihenfolge, as the shaded painter fills
     // it (ShadeTriangle, each channel times 255, truncated, low 8 bits).
     const std::vector<COLORREF>& Farben(TSzene& szene);
+    // Buffers a redraw fills, kept from one redraw to the next.
+    struct TPuffer {
+        std::vector<double> xy; // two per point
+        std::vector<POINT> ecken;
+        std::vector<int> anzahlen;
+        std::vector<COLORREF> farben;
+    };
+    TPuffer puffer;
+
     // Drops the copy of the body, or of every body.
     void Vergiss(const TKoerper* k);
     void VergissAlle();

@@ -50,15 +50,21 @@ void NetzKoerperZeichnen(TNetzKoerper& k, TKooWindow* f, HDC dc, int16_t modus) 
         struct TSchirm {
             double x, y;
         };
-        std::vector<TSchirm> schirm(feld.punkte.size());
+        // Buffers kept from one drawing to the next (drawing runs on the window thread).
+        static std::vector<TSchirm> schirm;
+        static std::vector<std::vector<POINT>> teile;
+        schirm.resize(feld.punkte.size());
         JeStueck(schirm.size(), 4 * kStueck, [&](size_t, size_t von, size_t bis) {
             for (size_t i = von; i < bis; ++i)
                 f->EbeneZuBildschirmGenau(f->RaumZuEbene(feld.punkte[i]), schirm[i].x, schirm[i].y);
         });
-        std::vector<std::vector<POINT>> teile((feld.Dreiecke() + kStueck - 1) / kStueck);
+        const size_t stuecke = (feld.Dreiecke() + kStueck - 1) / kStueck;
+        if (teile.size() < stuecke) teile.resize(stuecke);
+        std::vector<size_t> laengen(stuecke);
         JeStueck(feld.Dreiecke(), kStueck, [&](size_t nr, size_t von, size_t bis) {
             std::vector<POINT>& enden = teile[nr];
-            enden.resize((modus == 175 ? 6 : 2) * (bis - von));
+            const size_t noetig = (modus == 175 ? 6 : 2) * (bis - von);
+            if (enden.size() < noetig) enden.resize(noetig);
             size_t strecken = 0;
             for (size_t i = von; i < bis; ++i) {
                 const TSchirm &a = schirm[feld.ecken[3 * i]], &b = schirm[feld.ecken[3 * i + 1]],
@@ -68,10 +74,10 @@ void NetzKoerperZeichnen(TNetzKoerper& k, TKooWindow* f, HDC dc, int16_t modus) 
                 strecken +=
                     static_cast<size_t>(KantenImBand(band, x, y, kanten, &enden[2 * strecken]));
             }
-            enden.resize(2 * strecken);
+            laengen[nr] = strecken;
         });
-        for (const std::vector<POINT>& enden : teile)
-            LineSegments(dc, enden.data(), static_cast<int>(enden.size() / 2));
+        for (size_t nr = 0; nr < stuecke; ++nr)
+            LineSegments(dc, teile[nr].data(), static_cast<int>(laengen[nr]));
         break;
     }
     case 199: {

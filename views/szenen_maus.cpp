@@ -235,32 +235,29 @@ void TSzenenWindow::zeichneMaler(HDC dc) {
         const std::vector<TVektor>& punkte = malerVorrat->Punkte();
 
         // Every corner to the screen once, then the triangles clipped to the band.
-        struct TSchirmPunkt {
-            double x, y;
-        };
-        std::vector<TSchirmPunkt> schirm(punkte.size());
-        constexpr size_t kStueck = 1 << 15;
-        JeNummer(static_cast<int>((punkte.size() + kStueck - 1) / kStueck), [&](int s) {
-            const size_t von = static_cast<size_t>(s) * kStueck;
-            const size_t bis = std::min(punkte.size(), von + kStueck);
+        TMalerVorrat::TPuffer& p = malerVorrat->puffer;
+        std::vector<double>& xy = p.xy;
+        xy.resize(2 * punkte.size());
+        JeStueck(punkte.size(), size_t{1} << 15, [&](size_t, size_t von, size_t bis) {
             for (size_t i = von; i < bis; ++i)
-                EbeneZuBildschirmGenau(RaumZuEbene(punkte[i]), schirm[i].x, schirm[i].y);
+                EbeneZuBildschirmGenau(RaumZuEbene(punkte[i]), xy[2 * i], xy[2 * i + 1]);
         });
         const TBildBand band = BildBand(*this);
-        std::vector<POINT> ecken;
-        std::vector<int> anzahlen;
-        std::vector<COLORREF> farben;
+        std::vector<POINT>& ecken = p.ecken;
+        std::vector<int>& anzahlen = p.anzahlen;
+        std::vector<COLORREF>& farben = p.farben;
+        ecken.clear();
+        anzahlen.clear();
+        farben.clear();
         const std::vector<COLORREF>* alleFarben =
             modus == 200 ? &malerVorrat->Farben(*szene) : nullptr;
-        ecken.reserve(3 * folge.size());
-        anzahlen.reserve(folge.size());
-        if (alleFarben) farben.reserve(folge.size());
         for (size_t i = 0; i < folge.size(); ++i) {
             const TMalerVorrat::TDreieck& d = folge[i];
-            const TSchirmPunkt &a = schirm[d.ecke[0]], &b = schirm[d.ecke[1]],
-                               &c = schirm[d.ecke[2]];
-            const double x[3] = {a.x, b.x, c.x};
-            const double y[3] = {a.y, b.y, c.y};
+            const double* a = &xy[2 * d.ecke[0]];
+            const double* b = &xy[2 * d.ecke[1]];
+            const double* c = &xy[2 * d.ecke[2]];
+            const double x[3] = {a[0], b[0], c[0]};
+            const double y[3] = {a[1], b[1], c[1]};
             POINT p[kDreieckImBandEcken];
             const int n = DreieckImBand(band, x, y, p);
             if (n < 3) continue;

@@ -321,9 +321,9 @@ void TKamOut::ZeichneKoerper(HDC dc, TKoerper* koerper) {
 }
 
 void TKamOut::zeichneStrecken(HDC dc, const TProjektion& pr, const TNetzFeld& feld) {
-    // Every corner projected once, each edge clipped as ZeichneLinie clips it, piece by piece
+    // Every corner projected once, each edge clipped as ZeichneLinie clips it, chunk by chunk
     // on the worker pool when it is free; the segments drawn in the triangles' order. The
-    // pieces' buffers are kept from body to body.
+    // chunks' buffers are kept from body to body.
     geraetePunkte(pr, feld.punkte.data(), feld.punkte.size(), geraetePunkte_);
     const std::vector<TGeraetePunkt>& g = geraetePunkte_;
     constexpr size_t kStueck = 8192;

@@ -20,7 +20,7 @@
 
 void JeNummer(int n, const std::function<void(int)>& f) {
     if (n <= 0) return;
-    // Waking the pool's threads costs more than a few pieces of work.
+    // Waking the pool's threads costs more than a few chunks of work.
     if (n >= 4) {
         TArbeiterPool& pool = TArbeiterPool::Gemeinsam();
         static const int faeden = [&pool] {

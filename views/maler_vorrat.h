@@ -3,7 +3,7 @@
 // welded copy of every body with its face normals, each mesh's triangles in a view's sorted
 // order, the merge of all meshes into one drawing order and the triangles' flat colours. A
 // body's copy is made anew when its points, triangles or materials changed; the scene's own
-// meshes are never changed. Large pieces of work are shared out to the worker pool, body by
+// meshes are never changed. Large amounts of work are shared out to the worker pool, body by
 // body, with the same results as on one thread.
 
 #include <cstdint>
@@ -22,8 +22,8 @@ class TNetzDreieck;
 
 // Runs f(0) .. f(n - 1), on the worker pool when it is free, else on this thread.
 void JeNummer(int n, const std::function<void(int)>& f);
-// Splits 0 .. n - 1 into pieces of about stueck and runs f(nr, von, bis) for each piece as
-// JeNummer does; the number of pieces.
+// Splits 0 .. n - 1 into chunks of about stueck and runs f(nr, von, bis) for each chunk as
+// JeNummer does; the number of chunks.
 size_t JeStueck(size_t n, size_t stueck, const std::function<void(size_t, size_t, size_t)>& f);
 
 class TMalerVorrat {

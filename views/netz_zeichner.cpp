@@ -14,7 +14,7 @@ struct TBildPunkt {
     double x, y;
 };
 
-// Triangles per piece of work on the worker pool.
+// Triangles per chunk of work on the worker pool.
 constexpr size_t kStueck = 8192;
 
 TBildPunkt abbilden(const TKooWindow& f, const TNetzPunkt* p) {
@@ -44,7 +44,7 @@ void NetzKoerperZeichnen(TNetzKoerper& k, TKooWindow* f, HDC dc, int16_t modus) 
     case 175:
     case 176: {
         // From the body's flat arrays: every corner mapped once, the triangles' edges (one per
-        // triangle in 176, by its position in its mesh) clipped piece by piece on the worker
+        // triangle in 176, by its position in its mesh) clipped chunk by chunk on the worker
         // pool, then drawn in their order.
         const TNetzFeld& feld = NetzFeld(k);
         struct TSchirm {

@@ -3,6 +3,8 @@
 // the editor's frame shown at a fixed size.
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/core/window.h"
 #include "shell/editor_application.h"
@@ -37,6 +39,23 @@ inline THauptWindow* ZeigeRahmen(TEditorApplication& app) {
     rahmen->Show(SW_SHOW);
     pumpe();
     return rahmen;
+}
+
+// With BENCH_PRUEFSUMME set in the environment the benchmarks print a checksum of each picture,
+// to compare the pictures of two builds.
+inline bool mitPruefsumme() {
+    return std::getenv("BENCH_PRUEFSUMME") != nullptr;
+}
+
+// A checksum of the w x h pixels of the device context.
+inline uint64_t pruefsumme(HDC dc, int w, int h) {
+    uint64_t s = 1469598103934665603ull;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            s ^= GetPixel(dc, x, y);
+            s *= 1099511628211ull;
+        }
+    return s;
 }
 
 } // namespace bench

@@ -1,11 +1,14 @@
 // Opens a scene file in Velorin's frame and times the first scene window and its redraw in
 // each view and display mode (offscreen, no screen output).
 //
-//     views_bench <scene.szn> [repeats, default 3]
+//     views_bench <scene.szn> [repeats, default 3] [view XY|YZ|XZ] [mode]
+//
+// With a view and a mode only that one is timed (for profiling).
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "bench/bench_hilfen.h"
 #include "model/szene.h"
@@ -56,11 +59,15 @@ int main(int argc, char** argv) {
         const char* name;
     } ansichten[] = {{102, "XY"}, {103, "YZ"}, {104, "XZ"}};
     const int16_t modi[] = {175, 176, 177, 199, 200};
+    const char* nurAnsicht = argc > 3 ? argv[3] : nullptr;
+    const int nurModus = argc > 4 ? std::atoi(argv[4]) : 0;
     for (const auto& a : ansichten) {
+        if (nurAnsicht && std::strcmp(nurAnsicht, a.name) != 0) continue;
         SendMessage(f->HWindow, WM_COMMAND, a.befehl, 0);
         SendMessage(f->HWindow, WMU_URSPRUNG, 0, 0);
         pumpe();
         for (int16_t m : modi) {
+            if (nurModus && m != nurModus) continue;
             f->Darstellungsmodus = m;
             double best = 1e9;
             for (int i = 0; i < wiederholungen; ++i) {
@@ -70,6 +77,12 @@ int main(int argc, char** argv) {
                 best = std::min(best, sekunden(t));
             }
             std::printf("  %s view, mode %d: redraw %.3f s\n", a.name, m, best);
+            if (bench::mitPruefsumme()) {
+                HDC dc = GetDC(f->HWindow);
+                std::printf("    picture %016llx\n", static_cast<unsigned long long>(
+                                                         bench::pruefsumme(dc, c.right, c.bottom)));
+                ReleaseDC(f->HWindow, dc);
+            }
         }
     }
     return 0;

@@ -12,6 +12,8 @@
 #include "model/szene.h"
 #include "platform/kernel/crt.h"
 #include "raytrace/schattierung.h"
+#include "views/maler_vorrat.h"
+#include "views/netz_felder.h"
 
 namespace {
 
@@ -38,6 +40,13 @@ int32_t GeraetRunden(double v) {
 // Cuts the segment to the square |x|, |y| <= kGeraetGrenze (Liang-Barsky); false when nothing
 // of it is left.
 bool Beschneide(double& x0, double& y0, double& x1, double& y1) {
+    if (std::fabs(x0) <= kGeraetGrenze && std::fabs(y0) <= kGeraetGrenze &&
+        std::fabs(x1) <= kGeraetGrenze && std::fabs(y1) <= kGeraetGrenze) {
+        // Inside the square the cut keeps t0 = 0 and t1 = 1.
+        x1 = x0 + 1.0 * (x1 - x0);
+        y1 = y0 + 1.0 * (y1 - y0);
+        return true;
+    }
     double t0 = 0.0, t1 = 1.0;
     const double dx = x1 - x0, dy = y1 - y0;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -117,7 +126,10 @@ double Tiefe(const TNetzDreieck& d, const TVektor& punkt, const TVektor& richtun
 
 TKamOut::TKamOut(TSzene* s, TKamera* k) : szene(s), kamera(k) {}
 
+TKamOut::~TKamOut() = default;
+
 void TKamOut::SetSzene(TSzene* neu) {
+    if (neu != szene) vorrat_.reset();
     szene = neu;
     kamera = neu ? &neu->kamera : nullptr;
 }
@@ -185,6 +197,79 @@ int16_t TKamOut::ProjiziereStrecke(const TVektor& p0, const TVektor& p1, TBildPu
     return 1;
 }
 
+TKamOut::TProjektion TKamOut::projektion() const {
+    TProjektion p;
+    if (!kamera) return p;
+    p.auge = kamera->GetKameraposition();
+    p.ursprung = ebenenUrsprung;
+    p.v = kamera->pixelSchrittX;
+    p.w = kamera->pixelSchrittY;
+    p.n = Kreuzprodukt(p.v, p.w);
+    p.zaehler = Skalarprodukt(p.ursprung - p.auge, p.n);
+    const TVektor &v = p.v, &w = p.w;
+    if ((std::fabs(v.a) >= kEpsilon && std::fabs(w.b) >= kEpsilon) ||
+        (std::fabs(v.b) >= kEpsilon && std::fabs(w.a) >= kEpsilon)) {
+        p.paar = 1;
+        p.det = v.a * w.b - v.b * w.a;
+    } else if ((std::fabs(v.b) > kEpsilon && std::fabs(w.c) > kEpsilon) ||
+               (std::fabs(v.c) > kEpsilon && std::fabs(w.b) > kEpsilon)) {
+        p.paar = 2;
+        p.det = v.b * w.c - v.c * w.b;
+    } else if ((std::fabs(v.a) > kEpsilon && std::fabs(w.c) > kEpsilon) ||
+               (std::fabs(v.c) > kEpsilon && std::fabs(w.a) > kEpsilon)) {
+        p.paar = 3;
+        p.det = v.a * w.c - v.c * w.a;
+    }
+    return p;
+}
+
+// The steps of SchneideEbene for a ray from the eye through the point, then truncated.
+bool TKamOut::TProjektion::Projiziere(const TVektor& p, TBildPunkt& b) const {
+    const TVektor d = p - auge;
+    const double dn = Skalarprodukt(d, n);
+    if (std::fabs(dn) <= kEpsilon) return false;
+    const double t = zaehler / dn;
+    if (t < -kEpsilon) return false;
+    const TVektor h = auge + d * t;
+    const TVektor D = h - ursprung;
+    double a, c;
+    switch (paar) {
+    case 1:
+        a = w.b * D.a - w.a * D.b;
+        c = v.a * D.b - v.b * D.a;
+        break;
+    case 2:
+        a = w.c * D.b - w.b * D.c;
+        c = v.b * D.c - v.c * D.b;
+        break;
+    case 3:
+        a = w.c * D.a - w.a * D.c;
+        c = v.a * D.c - v.c * D.a;
+        break;
+    default:
+        return false;
+    }
+    if (std::fabs(det) <= kDetMin) return false;
+    const double alpha = a / det, beta = c / det;
+    if (!std::isfinite(alpha) || !std::isfinite(beta)) return false;
+    b.x = std::trunc(alpha);
+    b.y = std::trunc(beta);
+    return true;
+}
+
+void TKamOut::geraetePunkte(const TProjektion& pr, const TVektor* punkte, size_t anzahl,
+                            std::vector<TGeraetePunkt>& aus) const {
+    aus.resize(anzahl);
+    JeStueck(anzahl, size_t{1} << 15, [&](size_t, size_t von, size_t bis) {
+        for (size_t i = von; i < bis; ++i) {
+            TBildPunkt b;
+            TGeraetePunkt& g = aus[i];
+            g.gut = pr.Projiziere(punkte[i], b);
+            if (g.gut) BildZuGeraet(b.x, b.y, g.x, g.y);
+        }
+    });
+}
+
 void TKamOut::BildZuGeraet(double x, double y, double& gx, double& gy) const {
     const int32_t wd = std::abs(geraet.right - geraet.left);
     const int32_t hd = std::abs(geraet.bottom - geraet.top);
@@ -232,17 +317,66 @@ void TKamOut::ZeichneKoerper(HDC dc, TKoerper* koerper) {
             kante(e[k[0]], e[k[1]]);
         return;
     }
-    for (TNetz* netz = nk->netze; netz; netz = netz->Naechstes()) {
-        for (TNetzDreieck* d = netz->dreiecke; d; d = d->Naechster()) {
-            const TVektor& a = d->eckeA->position;
-            const TVektor& b = d->eckeB->position;
-            const TVektor& c = d->eckeC->position;
-            kante(a, b);
+    zeichneStrecken(dc, projektion(), NetzFeld(*nk));
+}
+
+void TKamOut::zeichneStrecken(HDC dc, const TProjektion& pr, const TNetzFeld& feld) {
+    // Every corner projected once, each edge clipped as ZeichneLinie clips it, chunk by chunk
+    // on the worker pool when it is free; the segments drawn in the triangles' order. The
+    // chunks' buffers are kept from body to body.
+    geraetePunkte(pr, feld.punkte.data(), feld.punkte.size(), geraetePunkte_);
+    const std::vector<TGeraetePunkt>& g = geraetePunkte_;
+    constexpr size_t kStueck = 8192;
+    const size_t stuecke = (feld.Dreiecke() + kStueck - 1) / kStueck;
+    if (teile_.size() < stuecke) teile_.resize(stuecke);
+    std::vector<size_t> laengen(stuecke);
+    JeStueck(feld.Dreiecke(), kStueck, [&](size_t nr, size_t von, size_t bis) {
+        std::vector<POINT>& enden = teile_[nr];
+        const size_t noetig = (modus == 176 ? 2 : 6) * (bis - von);
+        if (enden.size() < noetig) enden.resize(noetig);
+        POINT* z = enden.data();
+        auto strecke = [&](uint32_t p, uint32_t q) {
+            const TGeraetePunkt &a = g[p], &b = g[q];
+            if (!a.gut || !b.gut) return;
+            double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+            if (!Beschneide(ax, ay, bx, by)) return;
+            *z++ = POINT{GeraetRunden(ax), GeraetRunden(ay)};
+            *z++ = POINT{GeraetRunden(bx), GeraetRunden(by)};
+        };
+        for (size_t i = von; i < bis; ++i) {
+            const uint32_t* e = &feld.ecken[3 * i];
+            strecke(e[0], e[1]);
             if (modus == 176) continue;
-            kante(b, c);
-            kante(c, a);
+            strecke(e[1], e[2]);
+            strecke(e[2], e[0]);
         }
+        laengen[nr] = static_cast<size_t>(z - enden.data());
+    });
+    for (size_t nr = 0; nr < stuecke; ++nr) {
+        const int n = static_cast<int>(laengen[nr] / 2);
+        LineSegments(dc, teile_[nr].data(), n);
+        linien_ += n;
     }
+}
+
+int TKamOut::dreieckPolygon(const double* gx, const double* gy, POINT* punkte) const {
+    bool innen = true;
+    for (int i = 0; i < 3; ++i)
+        innen = innen && gx[i] >= -kGeraetGrenze && gx[i] <= kGeraetGrenze &&
+                gy[i] >= -kGeraetGrenze && gy[i] <= kGeraetGrenze;
+    if (innen) {
+        for (int i = 0; i < 3; ++i)
+            punkte[i] = POINT{GeraetRunden(gx[i]), GeraetRunden(gy[i])};
+        return 3;
+    }
+    std::vector<std::pair<double, double>> p{{gx[0], gy[0]}, {gx[1], gy[1]}, {gx[2], gy[2]}};
+    p = BeschneidePolygon(std::move(p));
+    if (p.size() < 3) return 0;
+    const int n = static_cast<int>(std::min<size_t>(p.size(), 16));
+    for (int i = 0; i < n; ++i)
+        punkte[i] = POINT{GeraetRunden(p[static_cast<size_t>(i)].first),
+                          GeraetRunden(p[static_cast<size_t>(i)].second)};
+    return n;
 }
 
 void TKamOut::zeichneDreieck(HDC dc, const TBildPunkt (&ecken)[3]) {
@@ -275,61 +409,60 @@ void TKamOut::ZeichnePainter(HDC dc) {
         SetPolyFillMode(dc, WINDING);
     }
 
-    // Weld, face normals and depth order on a copy of each body: the display never changes
-    // the scene's own meshes.
+    // Weld, face normals and depth order on copies of the bodies kept between passes: the
+    // display never changes the scene's own meshes. The merge takes the deepest head triangle,
+    // the later mesh on a tie.
     const TVektor blickpunkt = kamera->GetKameraposition();
     const TVektor blickrichtung = kamera->GetReferenzvektor();
-    std::vector<std::unique_ptr<TNetzKoerper>> kopien;
-    struct Eintrag {
-        TNetz* netz;
-        TNetzDreieck* dreieck;
-    };
-    std::vector<Eintrag> liste;
-    for (TKoerper* k = szene->koerper; k; k = k->Naechster()) {
-        auto* nk = dynamic_cast<TNetzKoerper*>(k);
-        if (!nk || !nk->netze) continue;
-        auto kopie = std::make_unique<TNetzKoerper>();
-        if (!nk->CopyTo(kopie.get())) continue;
-        kopie->Verschmelze();
-        kopie->BerechneNormalen();
-        kopie->SortDreiecke(kSortTiefe, &blickpunkt, &blickrichtung);
-        for (TNetz* n = kopie->netze; n; n = n->Naechstes())
-            if (n->dreiecke) liste.push_back({n, n->dreiecke});
-        kopien.push_back(std::move(kopie));
+    for (TKoerper* k = szene->koerper; k; k = k->Naechster())
+        if (auto* nk = dynamic_cast<TNetzKoerper*>(k); nk && nk->netze) {
+            // The program-wide sort parameters as the depth sort leaves them.
+            dreieckSortierung.modus = kSortTiefe;
+            dreieckSortierung.blickpunkt = blickpunkt;
+            dreieckSortierung.blickrichtung = blickrichtung;
+            break;
+        }
+    if (!vorrat_) vorrat_ = std::make_unique<TMalerVorrat>();
+    TMalerVorrat::TOrdnung ordnung;
+    ordnung.modus = kSortTiefe;
+    ordnung.richtung = 1;
+    ordnung.punkt = blickpunkt;
+    ordnung.blick = blickrichtung;
+    ordnung.spaeterVorn = true;
+    const std::vector<TMalerVorrat::TDreieck>& folge = vorrat_->Reihenfolge(*szene, ordnung);
+    const std::vector<TVektor>& punkte = vorrat_->Punkte();
+    geraetePunkte(projektion(), punkte.data(), punkte.size(), geraetePunkte_);
+    const std::vector<TGeraetePunkt>& g = geraetePunkte_;
+    const std::vector<COLORREF>* alleFarben = modus == 200 ? &vorrat_->Farben(*szene) : nullptr;
+    std::vector<POINT>& ecken = vorrat_->puffer.ecken;
+    std::vector<int>& anzahlen = vorrat_->puffer.anzahlen;
+    std::vector<COLORREF>& farben = vorrat_->puffer.farben;
+    ecken.clear();
+    anzahlen.clear();
+    farben.clear();
+    for (size_t i = 0; i < folge.size(); ++i) {
+        const uint32_t* e = folge[i].ecke;
+        // A triangle is left out when one of its corners does not project.
+        const TGeraetePunkt &a = g[e[0]], &b = g[e[1]], &c = g[e[2]];
+        if (!a.gut || !b.gut || !c.gut) continue;
+        const double x[3] = {a.x, b.x, c.x};
+        const double y[3] = {a.y, b.y, c.y};
+        POINT p[16];
+        const int n = dreieckPolygon(x, y, p);
+        if (n < 3) continue;
+        ecken.insert(ecken.end(), p, p + n);
+        anzahlen.push_back(n);
+        if (alleFarben) farben.push_back((*alleFarben)[i]);
     }
-
-    // Merge the sorted meshes: always the deepest head triangle, the later entry on a tie.
-    while (!liste.empty()) {
-        std::size_t wahl = liste.size() - 1;
-        double wahlTiefe = Tiefe(*liste[wahl].dreieck, blickpunkt, blickrichtung);
-        for (std::size_t i = liste.size() - 1; i-- > 0;) {
-            const double t = Tiefe(*liste[i].dreieck, blickpunkt, blickrichtung);
-            if (t > wahlTiefe) {
-                wahl = i;
-                wahlTiefe = t;
-            }
-        }
-        TNetz* netz = liste[wahl].netz;
-        TNetzDreieck* d = liste[wahl].dreieck;
-        liste[wahl].dreieck = d->Naechster();
-        if (!liste[wahl].dreieck) liste.erase(liste.begin() + static_cast<std::ptrdiff_t>(wahl));
-
-        TBildPunkt e[3], rest;
-        if (!ProjiziereStrecke(d->eckeA->position, d->eckeB->position, e[0], e[1]) ||
-            !ProjiziereStrecke(d->eckeB->position, d->eckeC->position, rest, e[2]) ||
-            !ProjiziereStrecke(d->eckeC->position, d->eckeA->position, rest, rest))
-            continue;
-        if (modus == 200) {
-            HBRUSH pinsel = CreateSolidBrush(Farbe(ShadeTriangle(*szene, *netz, *d)));
-            HGDIOBJ vorher = SelectObject(dc, pinsel);
-            const int fuellung = SetPolyFillMode(dc, WINDING);
-            zeichneDreieck(dc, e);
-            SetPolyFillMode(dc, fuellung);
-            SelectObject(dc, vorher);
-            DeleteObject(pinsel);
-        } else {
-            zeichneDreieck(dc, e);
-        }
+    dreiecke_ += static_cast<int32_t>(anzahlen.size());
+    if (alleFarben) {
+        // Each triangle with a solid brush of its colour and the fill mode WINDING.
+        const int fuellung = SetPolyFillMode(dc, WINDING);
+        PolygonSeries(dc, ecken.data(), anzahlen.data(), static_cast<int>(anzahlen.size()),
+                      farben.data());
+        SetPolyFillMode(dc, fuellung);
+    } else {
+        PolygonSeries(dc, ecken.data(), anzahlen.data(), static_cast<int>(anzahlen.size()));
     }
 
     if (alterStift) SelectObject(dc, alterStift);
@@ -370,8 +503,18 @@ void TKamOut::Draw(HDC dc, PAINTSTRUCT*, const RECT& rechteck) {
         ZeichnePainter(dc);
         return;
     }
+    vorrat_.reset();
+    if (modus != 175 && modus != 176) {
+        for (TKoerper* k = szene->koerper; k; k = k->Naechster())
+            ZeichneKoerper(dc, k);
+        return;
+    }
+    // The wire frames, with every body's fingerprint taken at once.
+    const TNetzFelderGeprueft geprueft(szene);
+    const TProjektion pr = projektion();
     for (TKoerper* k = szene->koerper; k; k = k->Naechster())
-        ZeichneKoerper(dc, k);
+        if (auto* nk = dynamic_cast<TNetzKoerper*>(k); nk && nk->netze)
+            zeichneStrecken(dc, pr, NetzFeld(*nk));
 }
 
 int16_t TKamOut::BildschirmGrenzen(TKoerper* koerper, double& xMin, double& xMax, double& yMin,

@@ -6,6 +6,8 @@
 // renderer's main window and the script preview.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "model/strahl.h"
 #include "model/vektor.h"
@@ -14,6 +16,8 @@
 class TSzene;
 class TKamera;
 class TKoerper;
+class TMalerVorrat;
+struct TNetzFeld;
 
 // A point of the picture (camera pixels from the picture centre, y upwards).
 struct TBildPunkt {
@@ -24,6 +28,9 @@ struct TBildPunkt {
 class TKamOut {
 public:
     TKamOut(TSzene* szene, TKamera* kamera);
+    ~TKamOut();
+    TKamOut(const TKamOut&) = delete;
+    TKamOut& operator=(const TKamOut&) = delete;
 
     // A new scene; the camera becomes its embedded camera.
     void SetSzene(TSzene* neu);
@@ -68,7 +75,35 @@ public:
     RECT geraet{0, 0, 0, 0};
 
 private:
+    // A point's projection as ProjiziereStrecke makes it, with the plane's terms that do not
+    // change from point to point worked out once.
+    struct TProjektion {
+        TVektor auge, n, ursprung;
+        double zaehler = 0.0;
+        int paar = 0; // coordinate pair of the 2 x 2 system: 1 x-y, 2 y-z, 3 x-z, 0 none
+        double det = 0.0;
+        TVektor v, w;
+        bool Projiziere(const TVektor& p, TBildPunkt& b) const;
+    };
+    TProjektion projektion() const;
+    // The device point (not yet rounded) of a point, when it projects.
+    struct TGeraetePunkt {
+        double x, y;
+        bool gut;
+    };
+    void geraetePunkte(const TProjektion& pr, const TVektor* punkte, size_t anzahl,
+                       std::vector<TGeraetePunkt>& aus) const;
+    // The body's triangle edges in the display mode (175, 176), clipped and drawn.
+    void zeichneStrecken(HDC dc, const TProjektion& pr, const TNetzFeld& feld);
+    // The polygon of a projected triangle's device corners as zeichneDreieck draws it; its
+    // number of points (below 3: nothing).
+    int dreieckPolygon(const double* gx, const double* gy, POINT* punkte) const;
     void zeichneDreieck(HDC dc, const TBildPunkt (&ecken)[3]);
     int32_t linien_ = 0;
     int32_t dreiecke_ = 0;
+    // The painters' welded and sorted copies, kept between passes.
+    std::unique_ptr<TMalerVorrat> vorrat_;
+    // Buffers the wire frames reuse from body to body.
+    std::vector<TGeraetePunkt> geraetePunkte_;
+    std::vector<std::vector<POINT>> teile_;
 };

@@ -692,19 +692,51 @@ TBildBand BildBand(const TKooWindow& f) {
     return TBildBand{-64.0, -64.0, r.right + 64.0, r.bottom + 64.0};
 }
 
-void ZeichneLinie(HDC dc, const TBildBand& b, double x1, double y1, double x2, double y2) {
-    if (!(imBand(b, x1, y1) && imBand(b, x2, y2)) && !schneide(b, x1, y1, x2, y2)) return;
-    MoveTo(dc, zuPixel(x1), zuPixel(y1));
-    LineTo(dc, zuPixel(x2), zuPixel(y2));
+bool LinieImBand(const TBildBand& b, double x1, double y1, double x2, double y2, POINT* enden) {
+    if (!(imBand(b, x1, y1) && imBand(b, x2, y2)) && !schneide(b, x1, y1, x2, y2)) return false;
+    enden[0] = POINT{zuPixel(x1), zuPixel(y1)};
+    enden[1] = POINT{zuPixel(x2), zuPixel(y2)};
+    return true;
 }
 
-void ZeichneDreieck(HDC dc, const TBildBand& b, const double* x, const double* y) {
+int KantenImBand(const TBildBand& b, const double* x, const double* y, int kanten, POINT* enden) {
+    // Each corner of a chosen edge is tested and rounded once.
+    int8_t innen[3] = {-1, -1, -1};
+    POINT p[3];
+    auto ecke = [&](int i) {
+        if (innen[i] < 0) {
+            innen[i] = imBand(b, x[i], y[i]) ? 1 : 0;
+            if (innen[i]) p[i] = POINT{zuPixel(x[i]), zuPixel(y[i])};
+        }
+        return innen[i] == 1;
+    };
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (!(kanten & (1 << k))) continue;
+        const int i = k, j = (k + 1) % 3;
+        const bool a = ecke(i), c = ecke(j);
+        if (a && c) {
+            enden[n++] = p[i];
+            enden[n++] = p[j];
+        } else if (LinieImBand(b, x[i], y[i], x[j], y[j], enden + n)) {
+            n += 2;
+        }
+    }
+    return n / 2;
+}
+
+void ZeichneLinie(HDC dc, const TBildBand& b, double x1, double y1, double x2, double y2) {
+    POINT e[2];
+    if (!LinieImBand(b, x1, y1, x2, y2, e)) return;
+    MoveTo(dc, e[0].x, e[0].y);
+    LineTo(dc, e[1].x, e[1].y);
+}
+
+int DreieckImBand(const TBildBand& b, const double* x, const double* y, POINT* ecken) {
     if (imBand(b, x[0], y[0]) && imBand(b, x[1], y[1]) && imBand(b, x[2], y[2])) {
-        POINT p[3] = {{zuPixel(x[0]), zuPixel(y[0])},
-                      {zuPixel(x[1]), zuPixel(y[1])},
-                      {zuPixel(x[2]), zuPixel(y[2])}};
-        Polygon(dc, p, 3);
-        return;
+        for (int i = 0; i < 3; ++i)
+            ecken[i] = POINT{zuPixel(x[i]), zuPixel(y[i])};
+        return 3;
     }
     // Sutherland-Hodgman against the four sides of the band.
     std::vector<std::pair<double, double>> poly{{x[0], y[0]}, {x[1], y[1]}, {x[2], y[2]}};
@@ -753,9 +785,16 @@ void ZeichneDreieck(HDC dc, const TBildBand& b, const double* x, const double* y
         }
         poly.swap(aus);
     }
-    if (poly.size() < 3) return;
-    std::vector<POINT> pts;
-    for (auto& p : poly)
-        pts.push_back(POINT{zuPixel(p.first), zuPixel(p.second)});
-    Polygon(dc, pts.data(), static_cast<int>(pts.size()));
+    if (poly.size() < 3) return 0;
+    const int n = static_cast<int>(std::min<size_t>(poly.size(), kDreieckImBandEcken));
+    for (int i = 0; i < n; ++i)
+        ecken[i] = POINT{zuPixel(poly[static_cast<size_t>(i)].first),
+                         zuPixel(poly[static_cast<size_t>(i)].second)};
+    return n;
+}
+
+void ZeichneDreieck(HDC dc, const TBildBand& b, const double* x, const double* y) {
+    POINT p[kDreieckImBandEcken];
+    const int n = DreieckImBand(b, x, y, p);
+    if (n >= 3) Polygon(dc, p, n);
 }

@@ -182,6 +182,14 @@ struct TBildBand {
 TBildBand BildBand(const TKooWindow& fenster);
 void ZeichneLinie(HDC dc, const TBildBand& band, double x1, double y1, double x2, double y2);
 void ZeichneDreieck(HDC dc, const TBildBand& band, const double* x, const double* y);
+// The pixel ends of the clipped line (false: nothing left), and the pixel corners of the
+// clipped triangle (their number; below 3: nothing to draw), as the two above draw them.
+inline constexpr int kDreieckImBandEcken = 16;
+bool LinieImBand(const TBildBand& band, double x1, double y1, double x2, double y2, POINT* enden);
+int DreieckImBand(const TBildBand& band, const double* x, const double* y, POINT* ecken);
+// The chosen edges of a triangle (bit 0 A-B, bit 1 B-C, bit 2 C-A) as LinieImBand gives them,
+// appended to enden two ends each; the number of segments.
+int KantenImBand(const TBildBand& band, const double* x, const double* y, int kanten, POINT* enden);
 inline void ZeichneLinie(HDC dc, const TKooWindow& f, double x1, double y1, double x2, double y2) {
     ZeichneLinie(dc, BildBand(f), x1, y1, x2, y2);
 }

@@ -18,6 +18,7 @@
 #include "shell/statuszeile.h"
 #include "views/interact.h"
 #include "views/markierung.h"
+#include "views/netz_felder.h"
 #include "views/selektion.h"
 #include "views/szenen_window.h"
 
@@ -200,12 +201,6 @@ void TSzenenWindow::WMLButtonDblClk(RTMessage msg) {
 
 namespace {
 
-// A mesh and its current triangle in the painter's merge.
-struct TMalerEintrag {
-    TNetz* netz;
-    TNetzDreieck* dreieck;
-};
-
 bool rechteckeTreffen(const RECT& a, const RECT& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
@@ -228,65 +223,54 @@ void TSzenenWindow::zeichneMaler(HDC dc) {
     const bool absteigend = mode == yzMode;
     if (szene) szene->sortModus = sortModus;
     dreieckSortierung.modus = sortModus;
-    const int achse = sortModus - 1;
-    // The comparison of the triangle sort as a key: the smallest corner coordinate (ascending)
-    // or the largest (descending) along the depth axis.
-    auto schluessel = [achse, absteigend](const TNetzDreieck* d) {
-        const double a = Komponente(d->eckeA->position, achse);
-        const double b = Komponente(d->eckeB->position, achse);
-        const double c = Komponente(d->eckeC->position, achse);
-        return absteigend ? -std::max({a, b, c}) : std::min({a, b, c});
-    };
-    // Every mesh of every body gets an entry; the merge takes the entry whose current
-    // triangle comes first, the earliest entry on a tie.
-    std::vector<TMalerEintrag> eintraege;
-    for (TKoerper* k = szene ? szene->koerper : nullptr; k; k = k->Naechster()) {
-        auto* nk = dynamic_cast<TNetzKoerper*>(k);
-        if (!nk) continue;
-        nk->Verschmelze();
-        nk->BerechneNormalen();
-        for (TNetz* n = nk->netze; n; n = n->Naechstes()) {
-            if (!n->dreiecke) continue;
-            n->dreiecke = ListenSortierung(absteigend ? 2 : 1, 1).Sortiere(n->dreiecke);
-            eintraege.push_back({n, n->dreiecke});
+    if (szene) {
+        // Welded copies of the bodies, each mesh sorted along the depth axis, merged into one
+        // order (the earlier mesh first on a tie); the scene's own meshes stay as they are.
+        if (!malerVorrat) malerVorrat = std::make_unique<TMalerVorrat>();
+        TMalerVorrat::TOrdnung ordnung;
+        ordnung.modus = sortModus;
+        ordnung.richtung = absteigend ? 2 : 1;
+        const std::vector<TMalerVorrat::TDreieck>& folge =
+            malerVorrat->Reihenfolge(*szene, ordnung);
+        const std::vector<TVektor>& punkte = malerVorrat->Punkte();
+
+        // Every corner to the screen once, then the triangles clipped to the band.
+        TMalerVorrat::TPuffer& p = malerVorrat->puffer;
+        std::vector<double>& xy = p.xy;
+        xy.resize(2 * punkte.size());
+        JeStueck(punkte.size(), size_t{1} << 15, [&](size_t, size_t von, size_t bis) {
+            for (size_t i = von; i < bis; ++i)
+                EbeneZuBildschirmGenau(RaumZuEbene(punkte[i]), xy[2 * i], xy[2 * i + 1]);
+        });
+        const TBildBand band = BildBand(*this);
+        std::vector<POINT>& ecken = p.ecken;
+        std::vector<int>& anzahlen = p.anzahlen;
+        std::vector<COLORREF>& farben = p.farben;
+        ecken.clear();
+        anzahlen.clear();
+        farben.clear();
+        const std::vector<COLORREF>* alleFarben =
+            modus == 200 ? &malerVorrat->Farben(*szene) : nullptr;
+        for (size_t i = 0; i < folge.size(); ++i) {
+            const TMalerVorrat::TDreieck& d = folge[i];
+            const double* a = &xy[2 * d.ecke[0]];
+            const double* b = &xy[2 * d.ecke[1]];
+            const double* c = &xy[2 * d.ecke[2]];
+            const double x[3] = {a[0], b[0], c[0]};
+            const double y[3] = {a[1], b[1], c[1]};
+            POINT p[kDreieckImBandEcken];
+            const int n = DreieckImBand(band, x, y, p);
+            if (n < 3) continue;
+            ecken.insert(ecken.end(), p, p + n);
+            anzahlen.push_back(n);
+            if (alleFarben) farben.push_back((*alleFarben)[i]);
         }
-    }
-    using TKopf = std::pair<double, size_t>;
-    std::priority_queue<TKopf, std::vector<TKopf>, std::greater<TKopf>> warteschlange;
-    for (size_t i = 0; i < eintraege.size(); ++i)
-        warteschlange.push({schluessel(eintraege[i].dreieck), i});
-    const TBildBand band = BildBand(*this);
-    HBRUSH farbPinsel = 0;
-    COLORREF farbe = CLR_INVALID;
-    while (!warteschlange.empty()) {
-        const size_t best = warteschlange.top().second;
-        warteschlange.pop();
-        TMalerEintrag& e = eintraege[best];
-        TNetzDreieck* d = e.dreieck;
-        if (modus == 200 && szene) {
-            TVektor c = ShadeTriangle(*szene, *e.netz, *d);
-            auto kanal = [](double x) { return static_cast<BYTE>(static_cast<int>(x * 255)); };
-            COLORREF neu = RGB(kanal(c.a), kanal(c.b), kanal(c.c));
-            if (neu != farbe) {
-                HBRUSH p = CreateSolidBrush(neu);
-                SelectObject(dc, p);
-                if (farbPinsel) DeleteObject(farbPinsel);
-                farbPinsel = p;
-                farbe = neu;
-                SetPolyFillMode(dc, WINDING);
-            }
-        }
-        double x[3], y[3];
-        const TNetzPunkt* ecken[3] = {d->eckeA, d->eckeB, d->eckeC};
-        for (int i = 0; i < 3; ++i)
-            EbeneZuBildschirmGenau(RaumZuEbene(ecken[i]->position), x[i], y[i]);
-        ZeichneDreieck(dc, band, x, y);
-        e.dreieck = d->Naechster();
-        if (e.dreieck) warteschlange.push({schluessel(e.dreieck), best});
-    }
-    if (farbPinsel) {
-        SelectObject(dc, GetStockObject(NULL_BRUSH));
-        DeleteObject(farbPinsel);
+        // The shaded painter fills every triangle with a brush of its colour and the fill mode
+        // WINDING, and ends with the hollow brush.
+        if (alleFarben && !folge.empty()) SetPolyFillMode(dc, WINDING);
+        PolygonSeries(dc, ecken.data(), anzahlen.data(), static_cast<int>(anzahlen.size()),
+                      alleFarben ? farben.data() : nullptr);
+        if (alleFarben && !folge.empty()) SelectObject(dc, GetStockObject(NULL_BRUSH));
     }
     if (modus == 199) {
         SetPolyFillMode(dc, altFuellung);
@@ -306,6 +290,9 @@ void TSzenenWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
     if (modus == 199 || modus == 200) {
         zeichneMaler(dc);
     } else {
+        malerVorrat.reset();
+        // The wire frames check every body's arrays at once.
+        const TNetzFelderGeprueft geprueft(modus == 175 || modus == 176 ? szene : nullptr);
         for (TKoerper* k = szene ? szene->koerper : nullptr; k; k = k->Naechster()) {
             RECT r;
             if (ist3D) {

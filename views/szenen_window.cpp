@@ -17,6 +17,7 @@
 #include "shell/statuszeile.h"
 #include "views/interact.h"
 #include "views/markierung.h"
+#include "views/netz_felder.h"
 #include "views/selektion.h"
 #include "views/zwischenablage.h"
 
@@ -113,6 +114,8 @@ TSzenenWindow::~TSzenenWindow() {
     loescheLichtInteraktoren();
     for (TInteract* i : verworfen)
         delete i;
+    // The wire frames' arrays of the bodies are made again by the next picture.
+    VergissNetzFelder();
     verworfen.clear();
     delete kameraInteraktor;
     kameraInteraktor = nullptr;
@@ -265,6 +268,7 @@ RECT TSzenenWindow::koerperRechteck(TKoerper* k, int rand) const {
 
 void TSzenenWindow::WMObjektVorher(RTMessage msg) {
     auto* o = reinterpret_cast<TKoerper*>(msg.LParam);
+    if (malerVorrat) malerVorrat->Vergiss(o);
     if (!HWindow) return;
     if (msg.WParam != 1) SendMessage(HWindow, WMU_OBJEKT_VORHER_ALLE, 1, msg.LParam);
     if (ist3D) {

@@ -6,9 +6,11 @@
 // up to date with WM_USER+21/22/25/26/87.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "views/koo_window.h"
+#include "views/maler_vorrat.h"
 
 class TInteract;
 class TKamera;
@@ -135,6 +137,8 @@ private:
     // clipboard (ausschneiden) or not.
     void entferneAusgewaehlte(bool ausschneiden);
     void zeichneMaler(HDC dc);
+    // The painter's welded and sorted copies of the bodies, kept between redraws.
+    std::unique_ptr<TMalerVorrat> malerVorrat;
     bool liesZahlen(int titel, int frage, const char* vorgabe, double* werte, int anzahl);
     void meldung(int titel, int text, int bild);
 };

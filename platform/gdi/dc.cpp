@@ -144,13 +144,19 @@ bool fixedScale(int mode) {
 
 QPoint toDevice(const DcObject* dc, int x, int y) {
     const DcState& s = dc->s;
+    auto clamp = [](long long v) { return static_cast<int>(std::clamp(v, -1000000LL, 1000000LL)); };
+    if (s.viewportExt.cx == s.windowExt.cx && s.viewportExt.cy == s.windowExt.cy &&
+        s.windowExt.cx > 0 && s.windowExt.cy > 0) {
+        // Equal positive extents scale by one: only the origins move the point.
+        return QPoint(clamp(static_cast<long long>(x) - s.windowOrg.x + s.viewportOrg.x),
+                      clamp(static_cast<long long>(y) - s.windowOrg.y + s.viewportOrg.y));
+    }
     long long dx =
         scaleRound(static_cast<long long>(x) - s.windowOrg.x, s.viewportExt.cx, s.windowExt.cx) +
         s.viewportOrg.x;
     long long dy =
         scaleRound(static_cast<long long>(y) - s.windowOrg.y, s.viewportExt.cy, s.windowExt.cy) +
         s.viewportOrg.y;
-    auto clamp = [](long long v) { return static_cast<int>(std::clamp(v, -1000000LL, 1000000LL)); };
     return QPoint(clamp(dx), clamp(dy));
 }
 

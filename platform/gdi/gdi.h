@@ -503,6 +503,16 @@ BOOL LineTo(HDC dc, int x, int y);
 BOOL Polyline(HDC dc, const POINT* points, int count);
 BOOL Polygon(HDC dc, const POINT* points, int count);
 BOOL PolyPolygon(HDC dc, const POINT* points, const int* counts, int polygons);
+// Many drawings in one call, pixel for pixel what one call each would draw with the DC's pen,
+// raster operation and clipping:
+// - LineSegments: count segments from ends[2i] to ends[2i + 1], each as MoveToEx to its first
+//   end and LineTo its second; the current position is the last segment's second end.
+// - PolygonSeries: the polygons one after another, each as a Polygon call of counts[i] points
+//   (with the fill mode); with fills, polygon i is filled with a solid brush of fills[i] in
+//   place of the selected brush. A polygon of fewer than two points is skipped (result FALSE).
+BOOL LineSegments(HDC dc, const POINT* ends, int count);
+BOOL PolygonSeries(HDC dc, const POINT* points, const int* counts, int polygons,
+                   const COLORREF* fills = nullptr);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);

@@ -320,10 +320,9 @@ void strokeLine(DcObject* dc, QPoint a, QPoint b, const PenInfo& pen) {
 
 // Marks the outline of a closed or open point run in a coverage mask (value 2, or 3 for the
 // gaps of a styled pen on an opaque background).
-void strokeInto(DcObject* dc, Coverage& cov, const std::vector<QPoint>& pts, bool closed,
-                const PenInfo& pen) {
-    if (pen.null || pts.empty()) return;
-    const auto offsets = nib(pen.width);
+void strokeInto(DcObject* dc, Coverage& cov, const QPoint* pts, std::size_t n, bool closed,
+                const PenInfo& pen, const std::vector<QPoint>& offsets) {
+    if (pen.null || n == 0) return;
     int step = 0;
     bool opaqueGaps = dc->s.bkMode == OPAQUE;
     auto mark = [&](int x, int y) {
@@ -335,7 +334,6 @@ void strokeInto(DcObject* dc, Coverage& cov, const std::vector<QPoint>& pts, boo
         for (const QPoint& o : offsets)
             if (cov.inside(x + o.x(), y + o.y())) cov.at(x + o.x(), y + o.y()) = 2;
     };
-    std::size_t n = pts.size();
     std::size_t segments = closed ? n : n - 1;
     if (n == 1) {
         mark(pts[0].x(), pts[0].y());
@@ -348,27 +346,29 @@ void strokeInto(DcObject* dc, Coverage& cov, const std::vector<QPoint>& pts, boo
     }
 }
 
-// Fills polygons into the mask (value 1) with the DC's fill mode; pixel centres on the left
-// and top edges are inside, those on the right and bottom edges outside.
-void fillPolygons(Coverage& cov, const std::vector<std::vector<QPoint>>& polys, int fillMode) {
-    struct Edge {
-        double x0, y0, x1, y1;
-        int dir;
-    };
-    std::vector<Edge> edges;
-    for (const auto& poly : polys) {
-        std::size_t n = poly.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            QPoint a = poly[i], b = poly[(i + 1) % n];
-            if (a.y() == b.y()) continue;
-            if (a.y() < b.y())
-                edges.push_back({double(a.x()), double(a.y()), double(b.x()), double(b.y()), 1});
-            else
-                edges.push_back({double(b.x()), double(b.y()), double(a.x()), double(a.y()), -1});
-        }
+struct Edge {
+    double x0, y0, x1, y1;
+    int dir;
+};
+
+void addEdges(std::vector<Edge>& edges, const QPoint* poly, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        QPoint a = poly[i], b = poly[(i + 1) % n];
+        if (a.y() == b.y()) continue;
+        if (a.y() < b.y())
+            edges.push_back({double(a.x()), double(a.y()), double(b.x()), double(b.y()), 1});
+        else
+            edges.push_back({double(b.x()), double(b.y()), double(a.x()), double(a.y()), -1});
     }
-    std::vector<std::pair<double, int>> xs;
-    for (int y = cov.box.top(); y <= cov.box.bottom(); ++y) {
+}
+
+// Calls span(y, from, to) for the pixels [from, to) of row y inside the edges with the fill mode,
+// over the rows and columns of box; pixel centres on the left and top edges are inside, those
+// on the right and bottom edges outside.
+template <class Span>
+void forEachSpan(const QRect& box, const std::vector<Edge>& edges, int fillMode,
+                 std::vector<std::pair<double, int>>& xs, Span span) {
+    for (int y = box.top(); y <= box.bottom(); ++y) {
         double sy = y + 0.5;
         xs.clear();
         for (const Edge& e : edges) {
@@ -376,6 +376,7 @@ void fillPolygons(Coverage& cov, const std::vector<std::vector<QPoint>>& polys, 
             double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
             xs.emplace_back(x, e.dir);
         }
+        if (xs.size() < 2) continue;
         std::sort(xs.begin(), xs.end());
         int winding = 0;
         for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
@@ -384,12 +385,29 @@ void fillPolygons(Coverage& cov, const std::vector<std::vector<QPoint>>& polys, 
             if (!inside) continue;
             int from = static_cast<int>(std::ceil(xs[i].first - 0.5));
             int to = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
-            from = std::max(from, cov.box.left());
-            to = std::min(to, cov.box.right() + 1);
-            for (int x = from; x < to; ++x)
-                cov.at(x, y) = 1;
+            from = std::max(from, box.left());
+            to = std::min(to, box.right() + 1);
+            if (from < to) span(y, from, to);
         }
     }
+}
+
+// Fills the edges' inside into the mask (value 1) with the fill mode.
+void fillEdges(Coverage& cov, const std::vector<Edge>& edges, int fillMode,
+               std::vector<std::pair<double, int>>& xs) {
+    forEachSpan(cov.box, edges, fillMode, xs, [&cov](int y, int from, int to) {
+        for (int x = from; x < to; ++x)
+            cov.at(x, y) = 1;
+    });
+}
+
+// Fills polygons into the mask (value 1) with the DC's fill mode.
+void fillPolygons(Coverage& cov, const std::vector<std::vector<QPoint>>& polys, int fillMode) {
+    std::vector<Edge> edges;
+    for (const auto& poly : polys)
+        addEdges(edges, poly.data(), poly.size());
+    std::vector<std::pair<double, int>> xs;
+    fillEdges(cov, edges, fillMode, xs);
 }
 
 QRect boundsOf(const std::vector<std::vector<QPoint>>& polys) {
@@ -423,8 +441,9 @@ BOOL drawPolygons(DcObject* dc, const std::vector<std::vector<QPoint>>& polys) {
         reachable(dc, bounds.adjusted(-pen.width, -pen.width, pen.width, pen.width), pen.width));
     if (cov.box.isEmpty()) return TRUE;
     fillPolygons(cov, polys, dc->s.polyFillMode);
+    const auto offsets = nib(pen.width);
     for (const auto& poly : polys)
-        strokeInto(dc, cov, poly, true, pen);
+        strokeInto(dc, cov, poly.data(), poly.size(), true, pen, offsets);
     composite(dc, cov, makeBrushSampler(dc, dc->s.brush));
     return TRUE;
 }
@@ -550,20 +569,25 @@ HBRUSH resolveBrush(HBRUSH brush) {
 
 } // namespace
 
-void composite(DcObject* dc, Coverage& cov, const BrushSampler& brush) {
+namespace {
+
+// Writes the covered pixels through the clip; the changed area is added to damaged (image
+// coordinates).
+void compositeInto(DcObject* dc, Coverage& cov, const BrushSampler& brush, const PenInfo& pen,
+                   std::uint32_t gap, QRect& damaged) {
     QImage* img = dc->target();
     if (!img || cov.box.isEmpty()) return;
-    PenInfo pen = penInfo(dc);
-    std::uint32_t gap = devicePixel(dc, dc->s.bkColor);
     int rop = dc->s.rop2;
     QPoint o = dc->origin();
-    QRect damaged;
+    uchar* bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
     for (const QRect& clip : dc->clipRects()) {
         QRect part = clip & cov.box.translated(o);
         for (int y = part.top(); y <= part.bottom(); ++y) {
-            auto* line = reinterpret_cast<std::uint32_t*>(img->scanLine(y));
+            auto* line = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+            const std::uint8_t* cells = &cov.at(part.left() - o.x(), y - o.y());
             for (int x = part.left(); x <= part.right(); ++x) {
-                std::uint8_t c = cov.at(x - o.x(), y - o.y());
+                std::uint8_t c = cells[x - part.left()];
                 std::uint32_t p;
                 if (c == 0) continue;
                 if (c == 1) {
@@ -571,11 +595,19 @@ void composite(DcObject* dc, Coverage& cov, const BrushSampler& brush) {
                 } else {
                     p = c == 2 ? pen.pixel : gap;
                 }
-                line[x] = 0xFF000000u | applyRop2(rop, p, line[x] & 0xFFFFFF);
+                line[x] = 0xFF000000u | (rop == R2_COPYPEN ? p & 0xFFFFFF
+                                                           : applyRop2(rop, p, line[x] & 0xFFFFFF));
             }
         }
         damaged |= part;
     }
+}
+
+} // namespace
+
+void composite(DcObject* dc, Coverage& cov, const BrushSampler& brush) {
+    QRect damaged;
+    compositeInto(dc, cov, brush, penInfo(dc), devicePixel(dc, dc->s.bkColor), damaged);
     dc->damage(damaged);
 }
 
@@ -635,9 +667,308 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const int* counts, int polygons) 
     return drawPolygons(dc, polys);
 }
 
+namespace platform::gdi {
+namespace {
+
+// What a series of polygons on one DC computes once: the pen, its nib, the area the clip lets
+// a polygon reach, and the buffers each polygon reuses.
+struct PolygonRun {
+    DcObject* dc = nullptr;
+    PenInfo pen;
+    std::vector<QPoint> offsets;
+    std::uint32_t gap = 0;
+    bool clipEmpty = true;
+    QRect reach; // device coordinates
+    Coverage cov{QRect()};
+    std::vector<Edge> edges;
+    std::vector<std::pair<double, int>> xs;
+    std::vector<QPoint> pts;
+    QRect damaged;
+    QRect clipUnion; // image coordinates
+    std::vector<QRect> rects;
+    QPoint origin;
+    QImage* img = nullptr;
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    bool direct = false;
+
+    explicit PolygonRun(DcObject* d) : dc(d), pen(penInfo(d)) {
+        offsets = nib(pen.width);
+        gap = devicePixel(dc, dc->s.bkColor);
+        QRect all;
+        for (const QRect& r : dc->clipRects())
+            all |= r;
+        clipEmpty = all.isEmpty();
+        reach =
+            all.translated(-dc->origin()).adjusted(-pen.width, -pen.width, pen.width, pen.width);
+        clipUnion = all;
+        rects = dc->clipRects();
+        origin = dc->origin();
+        img = dc->target();
+        // Copying pixels with a solid one-pixel pen (or none): the brush's spans and then the
+        // outline go straight into the image, the outline over the fill as in the mask.
+        direct = img && dc->s.rop2 == R2_COPYPEN &&
+                 (pen.null || (pen.width == 1 && pen.style == PS_SOLID));
+        if (img) {
+            bits = img->bits();
+            stride = img->bytesPerLine();
+        }
+    }
+
+    void drawDirect(const QRect& box, const BrushSampler& brush) {
+        const int ox = origin.x(), oy = origin.y();
+        edges.clear();
+        addEdges(edges, pts.data(), pts.size());
+        if (brush.kind == BrushSampler::Solid) {
+            const std::uint32_t c = 0xFF000000u | (brush.color & 0xFFFFFF);
+            forEachSpan(box, edges, dc->s.polyFillMode, xs, [&](int y, int from, int to) {
+                const int iy = y + oy;
+                for (const QRect& r : rects) {
+                    if (iy < r.top() || iy > r.bottom()) continue;
+                    const int a = std::max(from + ox, r.left()),
+                              e = std::min(to - 1 + ox, r.right());
+                    if (a > e) continue;
+                    auto* line = reinterpret_cast<std::uint32_t*>(bits + iy * stride);
+                    std::fill(line + a, line + e + 1, c);
+                }
+            });
+        }
+        if (!pen.null) {
+            const std::uint32_t c = 0xFF000000u | (pen.pixel & 0xFFFFFF);
+            const std::size_t n = pts.size();
+            auto plot = [&](int x, int y) {
+                if (!box.contains(x, y)) return;
+                const int ix = x + ox, iy = y + oy;
+                if (!clipUnion.contains(ix, iy)) return;
+                if (rects.size() > 1) {
+                    bool visible = false;
+                    for (const QRect& r : rects)
+                        if (r.contains(ix, iy)) {
+                            visible = true;
+                            break;
+                        }
+                    if (!visible) return;
+                }
+                reinterpret_cast<std::uint32_t*>(bits + iy * stride)[ix] = c;
+            };
+            for (std::size_t i = 0; i < n; ++i) {
+                const QPoint a = pts[i], b2 = pts[(i + 1) % n];
+                bresenham(a.x(), a.y(), b2.x(), b2.y(), false, plot);
+            }
+        }
+        damaged |= box.translated(origin) & clipUnion;
+    }
+
+    // One polygon as drawPolygons draws it.
+    void draw(const POINT* points, int count, const BrushSampler& brush) {
+        pts.clear();
+        int l = 1 << 30, t = 1 << 30, r = -(1 << 30), b = -(1 << 30);
+        for (int i = 0; i < count; ++i) {
+            QPoint p = toDevice(dc, points[i].x, points[i].y);
+            QPoint q(clampCoord(p.x()), clampCoord(p.y()));
+            pts.push_back(q);
+            l = std::min(l, q.x());
+            t = std::min(t, q.y());
+            r = std::max(r, q.x());
+            b = std::max(b, q.y());
+        }
+        if (clipEmpty || pts.empty()) return;
+        const int w = pen.width;
+        QRect box = QRect(QPoint(l, t), QPoint(r, b)).adjusted(-w, -w, w, w).intersected(reach);
+        if (box.isEmpty()) return;
+        if (direct && (brush.kind == BrushSampler::Solid || brush.kind == BrushSampler::None)) {
+            drawDirect(box, brush);
+            return;
+        }
+        cov.box = box;
+        cov.cells.assign(
+            static_cast<std::size_t>(box.width()) * static_cast<std::size_t>(box.height()), 0);
+        edges.clear();
+        addEdges(edges, pts.data(), pts.size());
+        fillEdges(cov, edges, dc->s.polyFillMode, xs);
+        strokeInto(dc, cov, pts.data(), pts.size(), true, pen, offsets);
+        compositeInto(dc, cov, brush, pen, gap, damaged);
+    }
+};
+
+} // namespace
+} // namespace platform::gdi
+
+BOOL LineSegments(HDC hdc, const POINT* ends, int count) {
+    DcObject* dc = findDc(hdc);
+    if (!dc || count < 0 || (count > 0 && !ends)) return FALSE;
+    if (count == 0) return TRUE;
+    const PenInfo pen = penInfo(dc);
+    QImage* img = dc->target();
+    if (pen.null || pen.width != 1 || pen.style != PS_SOLID || !img) {
+        for (int i = 0; i < count; ++i) {
+            const POINT& a = ends[2 * i];
+            const POINT& b = ends[2 * i + 1];
+            dc->styleStep = 0;
+            strokeLine(dc, toDevice(dc, a.x, a.y), toDevice(dc, b.x, b.y), pen);
+        }
+        dc->s.cp = ends[2 * count - 1];
+        return TRUE;
+    }
+    // A solid one-pixel pen: every segment's pixels straight into the image, as strokeLine
+    // would put them, and one damaged area for all.
+    const std::vector<QRect>& rects = dc->clipRects();
+    QRect all;
+    for (const QRect& r : rects)
+        all |= r;
+    const QPoint o = dc->origin();
+    const int aL = all.left(), aT = all.top(), aR = all.right(), aB = all.bottom();
+    const int rL = aL - o.x(), rT = aT - o.y(), rR = aR - o.x(), rB = aB - o.y();
+    const bool oneRect = rects.size() == 1;
+    const int rop = dc->s.rop2;
+    const std::uint32_t pixel = pen.pixel;
+    uchar* bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    // Equal positive extents map by the origins alone (as toDevice does), then clampCoord.
+    const DcState& st = dc->s;
+    const bool shift = st.viewportExt.cx == st.windowExt.cx &&
+                       st.viewportExt.cy == st.windowExt.cy && st.windowExt.cx > 0 &&
+                       st.windowExt.cy > 0;
+    const long long sx = static_cast<long long>(st.viewportOrg.x) - st.windowOrg.x;
+    const long long sy = static_cast<long long>(st.viewportOrg.y) - st.windowOrg.y;
+    auto device = [&](const POINT& p, int& x, int& y) {
+        if (shift) {
+            const long long lx = p.x + sx, ly = p.y + sy;
+            x = static_cast<int>(lx < -32768 ? -32768 : lx > 32767 ? 32767 : lx);
+            y = static_cast<int>(ly < -32768 ? -32768 : ly > 32767 ? 32767 : ly);
+            return;
+        }
+        const QPoint d = toDevice(dc, p.x, p.y);
+        x = clampCoord(d.x());
+        y = clampCoord(d.y());
+    };
+    int dl = 1 << 30, dt = 1 << 30, dr = -(1 << 30), db = -(1 << 30);
+    int lastSteps = 0;
+    const bool none = all.isEmpty();
+    for (int i = 0; i < count; ++i) {
+        int x0, y0, x1, y1;
+        device(ends[2 * i], x0, y0);
+        device(ends[2 * i + 1], x1, y1);
+        const int sx0 = x1 > x0 ? x1 - x0 : x0 - x1, sy0 = y1 > y0 ? y1 - y0 : y0 - y1;
+        lastSteps = sx0 > sy0 ? sx0 : sy0;
+        if (none) continue;
+        // strokeLine's test: the segment's box grown by the pen width meets the clip.
+        if ((x0 < x1 ? x0 : x1) - 1 > rR || (x0 > x1 ? x0 : x1) + 1 < rL ||
+            (y0 < y1 ? y0 : y1) - 1 > rB || (y0 > y1 ? y0 : y1) + 1 < rT)
+            continue;
+        const int ix0 = x0 + o.x(), iy0 = y0 + o.y(), ix1 = x1 + o.x(), iy1 = y1 + o.y();
+        if (oneRect && rop == R2_COPYPEN && ix0 >= aL && ix1 >= aL && ix0 <= aR && ix1 <= aR &&
+            iy0 >= aT && iy1 >= aT && iy0 <= aB && iy1 <= aB) {
+            // Wholly inside the one clip rectangle: no test per pixel.
+            if (ix0 == ix1 && iy0 == iy1) continue;
+            const std::uint32_t c = 0xFF000000u | pixel;
+            bresenham(ix0, iy0, ix1, iy1, false, [&](int x, int y) {
+                reinterpret_cast<std::uint32_t*>(bits + y * stride)[x] = c;
+            });
+            dl = ix0 < dl ? ix0 : dl;
+            dl = ix1 < dl ? ix1 : dl;
+            dt = iy0 < dt ? iy0 : dt;
+            dt = iy1 < dt ? iy1 : dt;
+            dr = ix0 > dr ? ix0 : dr;
+            dr = ix1 > dr ? ix1 : dr;
+            db = iy0 > db ? iy0 : db;
+            db = iy1 > db ? iy1 : db;
+            continue;
+        }
+        bresenham(x0, y0, x1, y1, false, [&](int x, int y) {
+            const int ix = x + o.x(), iy = y + o.y();
+            if (ix < aL || ix > aR || iy < aT || iy > aB) return;
+            if (!oneRect) {
+                bool visible = false;
+                for (const QRect& r : rects)
+                    if (r.contains(ix, iy)) {
+                        visible = true;
+                        break;
+                    }
+                if (!visible) return;
+            }
+            auto* p = reinterpret_cast<std::uint32_t*>(bits + iy * stride) + ix;
+            *p = 0xFF000000u | (rop == R2_COPYPEN ? pixel : applyRop2(rop, pixel, *p & 0xFFFFFF));
+            dl = std::min(dl, ix);
+            dt = std::min(dt, iy);
+            dr = std::max(dr, ix);
+            db = std::max(db, iy);
+        });
+    }
+    dc->styleStep = lastSteps;
+    dc->s.cp = ends[2 * count - 1];
+    if (dl <= dr) dc->damage(QRect(QPoint(dl, dt), QPoint(dr, db)));
+    return TRUE;
+}
+
+BOOL PolygonSeries(HDC hdc, const POINT* points, const int* counts, int polygons,
+                   const COLORREF* fills) {
+    DcObject* dc = findDc(hdc);
+    if (!dc || polygons < 0 || (polygons > 0 && (!points || !counts))) return FALSE;
+    PolygonRun run(dc);
+    BrushSampler selected = makeBrushSampler(dc, dc->s.brush);
+    BrushSampler solid;
+    solid.kind = BrushSampler::Solid;
+    solid.org = QPoint(dc->s.brushOrg.x, dc->s.brushOrg.y);
+    COLORREF last = CLR_INVALID;
+    BOOL ok = TRUE;
+    for (int i = 0; i < polygons; ++i) {
+        const int n = counts[i];
+        if (n < 2) {
+            ok = FALSE;
+        } else if (fills) {
+            if (fills[i] != last) {
+                last = fills[i];
+                solid.color = devicePixel(dc, last);
+            }
+            run.draw(points, n, solid);
+        } else {
+            run.draw(points, n, selected);
+        }
+        points += std::max(n, 0);
+    }
+    dc->damage(run.damaged);
+    return ok;
+}
+
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DcObject* dc = findDc(hdc);
     if (!dc) return FALSE;
+    const PenInfo pen = penInfo(dc);
+    const BrushSampler brush = makeBrushSampler(dc, dc->s.brush);
+    QImage* img = dc->target();
+    if (img && dc->s.rop2 == R2_COPYPEN &&
+        (pen.null || (pen.width == 1 && pen.style == PS_SOLID)) &&
+        (brush.kind == BrushSampler::Solid || brush.kind == BrushSampler::None)) {
+        // Copying with a solid one-pixel pen (or none): the border rows and columns take the
+        // pen, the inside the brush, straight into the image, as the shape's mask would.
+        const QRect box = shapeBox(dc, left, top, right, bottom);
+        if (box.isEmpty()) return TRUE;
+        const QPoint o = dc->origin();
+        const QRect b = box.translated(o);
+        uchar* bits = img->bits();
+        const qsizetype stride = img->bytesPerLine();
+        const std::uint32_t stift = 0xFF000000u | pen.pixel, pinsel = 0xFF000000u | brush.color;
+        QRect damaged;
+        for (const QRect& clip : dc->clipRects()) {
+            const QRect part = clip & b;
+            if (part.isEmpty()) continue;
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                auto* line = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+                const bool randZeile = y == b.top() || y == b.bottom();
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    const bool rand = randZeile || x == b.left() || x == b.right();
+                    if (rand && !pen.null)
+                        line[x] = stift;
+                    else if (brush.kind == BrushSampler::Solid)
+                        line[x] = pinsel;
+                }
+            }
+            damaged |= part;
+        }
+        dc->damage(damaged);
+        return TRUE;
+    }
     return drawShape(
         dc, shapeBox(dc, left, top, right, bottom), [](int, int) { return true; }, true,
         [](int, int) { return true; });

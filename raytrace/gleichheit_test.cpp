@@ -2,6 +2,7 @@
 // of a single leaf tested in order on one thread, byte for byte.
 
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,27 @@ TEST_F(GleichheitTest, StopDuringAThreadedRenderEndsItAndKeepsTheOldPicture) {
     EXPECT_EQ(LiesDatei(Ziel()), (std::vector<uint8_t>{'a', 'l', 't'}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Pfad()), fs::directory_iterator()), 1);
     protokoll.beiNachricht = nullptr;
+}
+
+// Points at infinity or not numbers, as a damaged file could give: the body's triangles are
+// never hit, and the picture is that of the scene without them.
+TEST_F(GleichheitTest, NonFinitePointsLeaveThePictureOfTheOtherBodies) {
+    optionen.shadows = 1;
+    optionen.SetResolutionX(90);
+    optionen.SetResolutionY(70);
+    SchwierigeSzene();
+    const auto ohne = Bild(6, 3, 1);
+    TNetz* n = Koerper(2);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 30; ++i) {
+        const double x = -6 + 0.4 * i;
+        const double w = i % 3 == 0 ? nan : i % 3 == 1 ? inf : -inf;
+        n->AddDreieck({x, -2, 1}, {x + 1, w, 1.5}, {x, 2, 2}, 0);
+        n->AddDreieck({w, -1, 0.5}, {x + 2, 1, 3}, {x, 3, 1}, 0);
+    }
+    for (int16_t faeden : {1, 4})
+        EXPECT_TRUE(Bild(6, 3, faeden) == ohne) << faeden << " threads";
 }
 
 } // namespace

@@ -23,6 +23,10 @@ void LoescheOctree(TOctree* octree) {
     delete octree;
 }
 
+bool Endlich(const TVektor& v) {
+    return std::isfinite(v.a) && std::isfinite(v.b) && std::isfinite(v.c);
+}
+
 } // namespace
 
 // A triangle that may overlap a cell, with the box of its corners.
@@ -104,15 +108,6 @@ void TOctree::Aufbauen() {
         lo = TVektor(std::min(lo.a, a.a), std::min(lo.b, a.b), std::min(lo.c, a.c));
         hi = TVektor(std::max(hi.a, b.a), std::max(hi.b, b.b), std::max(hi.c, b.c));
     }
-    double* achsen[3][2] = {{&lo.a, &hi.a}, {&lo.b, &hi.b}, {&lo.c, &hi.c}};
-    for (auto& achse : achsen) {
-        if (*achse[1] - *achse[0] < kEps) {
-            *achse[0] -= 2e-5;
-            *achse[1] += 2e-5;
-        }
-    }
-    smallestCell = std::min({hi.a - lo.a, hi.b - lo.b, hi.c - lo.c});
-
     // Corners turned so that the smallest x comes first, triangles ordered by smallest x.
     scene->sortModus = 1;
     std::vector<Kandidat> alle;
@@ -126,6 +121,8 @@ void TOctree::Aufbauen() {
                 const TVektor& a = d->eckeA->position;
                 const TVektor& b = d->eckeB->position;
                 const TVektor& c = d->eckeC->position;
+                // A corner at infinity or not a number: the triangle can never be hit.
+                if (!Endlich(a) || !Endlich(b) || !Endlich(c)) continue;
                 TOctreeEintrag e;
                 e.dreieck = d;
                 e.netz = n;
@@ -157,6 +154,27 @@ void TOctree::Aufbauen() {
             }
         }
     }
+
+    // A point at infinity leaves a body without a usable box: such an axis spans the triangles
+    // the tree holds instead.
+    double* achsen[3][2] = {{&lo.a, &hi.a}, {&lo.b, &hi.b}, {&lo.c, &hi.c}};
+    for (int a = 0; a < 3; ++a) {
+        if (std::isfinite(*achsen[a][0]) && std::isfinite(*achsen[a][1])) continue;
+        double mn = std::numeric_limits<double>::infinity(), mx = -mn;
+        for (const Kandidat& k : alle) {
+            mn = std::min(mn, k.min[a]);
+            mx = std::max(mx, k.max[a]);
+        }
+        *achsen[a][0] = alle.empty() ? 0.0 : mn;
+        *achsen[a][1] = alle.empty() ? 0.0 : mx;
+    }
+    for (auto& achse : achsen) {
+        if (*achse[1] - *achse[0] < kEps) {
+            *achse[0] -= 2e-5;
+            *achse[1] += 2e-5;
+        }
+    }
+    smallestCell = std::min({hi.a - lo.a, hi.b - lo.b, hi.c - lo.c});
 
     NummeriereRaeumlich(alle, lo, hi);
 
@@ -784,8 +802,7 @@ double TOctree::Spielraum(const TOctreeStrahl& r) const {
     return 2.0 * (2.0 * kEps + randAbsolut_) * inv;
 }
 
-[[gnu::flatten]] const TOctreeEintrag* TOctree::NaechsterTreffer(const TStrahl& strahl,
-                                                                 double& t,
+[[gnu::flatten]] const TOctreeEintrag* TOctree::NaechsterTreffer(const TStrahl& strahl, double& t,
                                                                  TVektor& punkt) const {
     TOctreeStrahl r;
     Vorbereiten(strahl, r);
@@ -890,14 +907,20 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
             cmax[i] = std::max(cmax[i], c);
         }
     }
-    // The box in single precision, rounded outwards.
+    // The box in single precision, rounded outwards; beyond its range it is unbounded.
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    constexpr float kUnendlich = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 3; ++i) {
         const double lo = kmin[i], hi = kmax[i];
-        float f = static_cast<float>(lo);
-        if (!(f <= lo)) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+        float f = lo > kFloatMax     ? std::numeric_limits<float>::max()
+                  : lo >= -kFloatMax ? static_cast<float>(lo)
+                                     : -kUnendlich;
+        if (!(f <= lo)) f = std::nextafter(f, -kUnendlich);
         k.box[i] = f;
-        f = static_cast<float>(hi);
-        if (!(f >= hi)) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        f = hi < -kFloatMax   ? -std::numeric_limits<float>::max()
+            : hi <= kFloatMax ? static_cast<float>(hi)
+                              : kUnendlich;
+        if (!(f >= hi)) f = std::nextafter(f, kUnendlich);
         k.box[3 + i] = f;
     }
     if (anzahl <= kBvhBlatt) {
@@ -917,9 +940,10 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
     double skala[3];
     for (int i = 0; i < 3; ++i)
         skala[i] = cmax[i] - cmin[i] > 0.0 ? kFaecher / (cmax[i] - cmin[i]) : 0.0;
+    // Limited before it becomes an integer: centres beyond the range of a double give none.
     auto fach = [&](const Kandidat& kd, int a) {
-        const int f = static_cast<int>((kd.min[a] + kd.max[a] - cmin[a]) * skala[a]);
-        return f < 0 ? 0 : f >= kFaecher ? kFaecher - 1 : f;
+        const double f = (kd.min[a] + kd.max[a] - cmin[a]) * skala[a];
+        return f >= kFaecher - 1 ? kFaecher - 1 : f > 0.0 ? static_cast<int>(f) : 0;
     };
     int besteAchse = -1, besteGrenze = 0;
     double besteKosten = std::numeric_limits<double>::infinity();
@@ -995,12 +1019,12 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
     uint32_t mitte = 0;
     if (besteAchse >= 0) {
         achse = besteAchse;
-        mitte = static_cast<uint32_t>(
-            std::partition(dreiecke, dreiecke + anzahl,
-                           [&](const TBlattBvhDreieck& d) {
-                               return fach(alle[d.nummer], achse) < besteGrenze;
-                           }) -
-            dreiecke);
+        mitte = static_cast<uint32_t>(std::partition(dreiecke, dreiecke + anzahl,
+                                                     [&](const TBlattBvhDreieck& d) {
+                                                         return fach(alle[d.nummer], achse) <
+                                                                besteGrenze;
+                                                     }) -
+                                      dreiecke);
     } else {
         mitte = anzahl / 2;
         std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,

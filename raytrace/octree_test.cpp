@@ -1,5 +1,9 @@
 #include "raytrace/octree.h"
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/kernel/crt.h"
@@ -485,6 +489,80 @@ TEST(OctreeAufbauTest, ShadowRaysGiveTheSameAnswerWhicheverTriangleIsTestedFirst
     EXPECT_GT(beschattet, 150);
     EXPECT_GT(gemerkt, 10);
     szene.octree = nullptr;
+}
+
+// A body whose points lie at infinity or are not numbers: its triangles stay out of the tree,
+// which holds and hits the other triangles as if the body were not there.
+TEST(OctreeAufbauTest, TrianglesWithANonFiniteCornerAreLeftOut) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Fall {
+        const char* name;
+        double wert;
+        int ecke, achse;
+    };
+    const Fall faelle[] = {
+        {"NaN x of the first corner", nan, 0, 0}, {"NaN y of the second corner", nan, 1, 1},
+        {"NaN z of the third corner", nan, 2, 2}, {"infinite x", inf, 1, 0},
+        {"negative infinite z", -inf, 0, 2},      {"infinite y of the third corner", inf, 2, 1}};
+    TSzene vergleich;
+    ZufallsDreiecke(vergleich, 5);
+    TRenderOptionen optionen;
+    optionen.SetMaxOctDepth(6);
+    optionen.SetMaxIntersections(2);
+    TOctree ohne(&vergleich, &optionen, 0);
+    ohne.Aufbauen();
+    vergleich.octree = nullptr; // the test owns both trees
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TSzene szene;
+        ZufallsDreiecke(szene, 5);
+        auto* schlecht = new TNetzKoerper;
+        TNetz* n = NeuesNetz(schlecht);
+        for (int i = 0; i < 20; ++i) {
+            TVektor ecken[3] = {
+                {0.3 * i - 3, 0.5, 0.2}, {0.3 * i - 2, 1.5, 0.4}, {0.3 * i - 3, 2, 1}};
+            double* w[3] = {&ecken[f.ecke].a, &ecken[f.ecke].b, &ecken[f.ecke].c};
+            *w[f.achse] = f.wert;
+            n->AddDreieck(ecken[0], ecken[1], ecken[2], 0);
+        }
+        szene.AddKoerper(schlecht);
+        schlecht->InitRender();
+        TOctree o(&szene, &optionen, 0);
+        o.Aufbauen();
+        szene.octree = nullptr;
+        ASSERT_NE(o.Wurzel(), nullptr);
+        const TOctreeKnoten& w = *o.Wurzel();
+        for (double g : {w.xmin, w.xmax, w.ymin, w.ymax, w.zmin, w.zmax})
+            EXPECT_TRUE(std::isfinite(g));
+        int gefunden = 0; // entries of the body's triangles
+        std::vector<const TOctreeKnoten*> stapel{&w};
+        while (!stapel.empty()) {
+            const TOctreeKnoten* k = stapel.back();
+            stapel.pop_back();
+            if (!k) continue;
+            for (const TOctreeKnoten* c : k->children)
+                stapel.push_back(c);
+            for (uint32_t i = 0; k->leaf && i < k->anzahl; ++i)
+                gefunden += o.Eintrag(o.Eintraege(*k)[i]).koerper == schlecht;
+        }
+        EXPECT_EQ(gefunden, 0);
+        crt_srand(8);
+        auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };
+        for (int r = 0; r < 400; ++r) {
+            TStrahl s;
+            s.start = TVektor(z(12), z(12), z(12));
+            s.direction = TVektor(z(1), z(1), z(1));
+            double t1 = 0, t2 = 0;
+            TVektor h1, h2;
+            const TOctreeEintrag* e1 = o.NaechsterTreffer(s, t1, h1);
+            const TOctreeEintrag* e2 = ohne.NaechsterTreffer(s, t2, h2);
+            ASSERT_EQ(e1 == nullptr, e2 == nullptr) << "ray " << r;
+            if (e1) {
+                EXPECT_EQ(t1, t2) << "ray " << r;
+            }
+        }
+    }
 }
 
 } // namespace

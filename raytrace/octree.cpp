@@ -1,13 +1,16 @@
 #include "raytrace/octree.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 
 #include "model/netz.h"
 #include "model/netzkoerper.h"
+#include "model/sortierung.h"
 #include "model/szene.h"
+#include "raytrace/arbeiter.h"
 #include "raytrace/dienste.h"
 #include "raytrace/render_optionen.h"
 
@@ -27,12 +30,37 @@ bool Endlich(const TVektor& v) {
     return std::isfinite(v.a) && std::isfinite(v.b) && std::isfinite(v.c);
 }
 
+bool Endlich(const TNetzDreieck& d) {
+    return Endlich(d.eckeA->position) && Endlich(d.eckeB->position) && Endlich(d.eckeC->position);
+}
+
+// A mesh of the build, with its body and its part of the candidates.
+struct TBauNetz {
+    TKoerper* koerper;
+    TNetz* netz;
+    uint32_t anfang, anzahl;
+};
+
+// The entries of a level's split cells go to the threads in pieces of this many.
+constexpr size_t kStueck = 512;
+
+// Runs aufgabe(von, bis) over pieces of 0..n on the pool, this thread taking part.
+template <typename F> void ParallelStuecke(int faeden, size_t n, F&& aufgabe) {
+    constexpr size_t kGroesse = 16384;
+    const size_t stuecke = (n + kGroesse - 1) / kGroesse;
+    ParallelFuer(faeden, static_cast<int>(stuecke), [&](int i) {
+        const size_t von = static_cast<size_t>(i) * kGroesse;
+        aufgabe(von, std::min(n, von + kGroesse));
+    });
+}
+
 } // namespace
 
 // A triangle that may overlap a cell, with the box of its corners.
 struct TOctree::Kandidat {
     TNetzDreieck* dreieck;
     uint32_t nummer;
+    uint32_t netz; // in the build's list of meshes
     double min[3];
     double max[3];
 };
@@ -100,6 +128,7 @@ void TOctree::Aufbauen() {
         scene->octree = this;
         return;
     }
+    if (faeden_ > 1) TArbeiterPool::Gemeinsam().Bereitstellen(faeden_);
     TVektor lo, hi;
     erster->GetGrenzen(lo, hi);
     for (TKoerper* k = erster->Naechster(); k; k = k->Naechster()) {
@@ -108,52 +137,51 @@ void TOctree::Aufbauen() {
         lo = TVektor(std::min(lo.a, a.a), std::min(lo.b, a.b), std::min(lo.c, a.c));
         hi = TVektor(std::max(hi.a, b.a), std::max(hi.b, b.b), std::max(hi.c, b.c));
     }
-    // Corners turned so that the smallest x comes first, triangles ordered by smallest x.
+
+    // Corners turned so that the smallest x comes first, triangles ordered by smallest x; each
+    // mesh on its own (the sort mode is set once, as TNetz::SortDreiecke(1) sets it).
     scene->sortModus = 1;
-    std::vector<Kandidat> alle;
+    std::vector<TBauNetz> netze;
     for (TKoerper* k = erster; k; k = k->Naechster()) {
         auto* nk = dynamic_cast<TNetzKoerper*>(k);
         if (!nk) continue;
-        nk->OrdneEcken();
-        for (TNetz* n = nk->netze; n; n = n->Naechstes()) {
-            n->SortDreiecke(1);
-            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
-                const TVektor& a = d->eckeA->position;
-                const TVektor& b = d->eckeB->position;
-                const TVektor& c = d->eckeC->position;
-                // A corner at infinity or not a number: the triangle can never be hit.
-                if (!Endlich(a) || !Endlich(b) || !Endlich(c)) continue;
-                TOctreeEintrag e;
-                e.dreieck = d;
-                e.netz = n;
-                e.koerper = k;
-                e.p0 = a;
-                e.normal = d->normale;
-                const TVektor e1 = b - a, e2 = c - a;
-                const double dets[3] = {e1.a * e2.b - e1.b * e2.a, e1.b * e2.c - e1.c * e2.b,
-                                        e1.a * e2.c - e1.c * e2.a};
-                const double pq[3][4] = {
-                    {e1.a, e1.b, e2.a, e2.b}, {e1.b, e1.c, e2.b, e2.c}, {e1.a, e1.c, e2.a, e2.c}};
-                for (int16_t i = 0; i < 3 && e.ebene < 0; ++i) {
-                    if (!(std::fabs(dets[i]) > kEps)) continue;
-                    e.ebene = i;
-                    e.det = dets[i];
-                    e.e1p = pq[i][0];
-                    e.e1q = pq[i][1];
-                    e.e2p = pq[i][2];
-                    e.e2q = pq[i][3];
-                }
-                Kandidat kand{d,
-                              static_cast<uint32_t>(eintraege_.size()),
-                              {std::min({a.a, b.a, c.a}), std::min({a.b, b.b, c.b}),
-                               std::min({a.c, b.c, c.c})},
-                              {std::max({a.a, b.a, c.a}), std::max({a.b, b.b, c.b}),
-                               std::max({a.c, b.c, c.c})}};
-                alle.push_back(kand);
-                eintraege_.push_back(e);
-            }
-        }
+        for (TNetz* n = nk->netze; n; n = n->Naechstes())
+            netze.push_back({k, n, 0, 0});
     }
+    dreieckSortierung.modus = kSortX;
+    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
+        TNetz* n = netze[static_cast<size_t>(i)].netz;
+        n->OrdneEcken();
+        n->dreiecke = ListenSortierung(1, 1).Sortiere(n->dreiecke);
+        uint32_t anzahl = 0;
+        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
+            anzahl += Endlich(*d);
+        netze[static_cast<size_t>(i)].anzahl = anzahl;
+    });
+    uint32_t summe = 0;
+    for (TBauNetz& n : netze) {
+        n.anfang = summe;
+        summe += n.anzahl;
+    }
+    // The candidates in the order of the scene, each mesh filling its own part.
+    std::vector<Kandidat> funde(summe);
+    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
+        Kandidat* k = funde.data() + netze[static_cast<size_t>(i)].anfang;
+        for (TNetzDreieck* d = netze[static_cast<size_t>(i)].netz->dreiecke; d;
+             d = d->Naechster()) {
+            // A corner at infinity or not a number: the triangle can never be hit.
+            if (!Endlich(*d)) continue;
+            const TVektor& a = d->eckeA->position;
+            const TVektor& b = d->eckeB->position;
+            const TVektor& c = d->eckeC->position;
+            *k++ = {
+                d,
+                0,
+                static_cast<uint32_t>(i),
+                {std::min({a.a, b.a, c.a}), std::min({a.b, b.b, c.b}), std::min({a.c, b.c, c.c})},
+                {std::max({a.a, b.a, c.a}), std::max({a.b, b.b, c.b}), std::max({a.c, b.c, c.c})}};
+        }
+    });
 
     // A point at infinity leaves a body without a usable box: such an axis spans the triangles
     // the tree holds instead.
@@ -161,12 +189,12 @@ void TOctree::Aufbauen() {
     for (int a = 0; a < 3; ++a) {
         if (std::isfinite(*achsen[a][0]) && std::isfinite(*achsen[a][1])) continue;
         double mn = std::numeric_limits<double>::infinity(), mx = -mn;
-        for (const Kandidat& k : alle) {
+        for (const Kandidat& k : funde) {
             mn = std::min(mn, k.min[a]);
             mx = std::max(mx, k.max[a]);
         }
-        *achsen[a][0] = alle.empty() ? 0.0 : mn;
-        *achsen[a][1] = alle.empty() ? 0.0 : mx;
+        *achsen[a][0] = funde.empty() ? 0.0 : mn;
+        *achsen[a][1] = funde.empty() ? 0.0 : mx;
     }
     for (auto& achse : achsen) {
         if (*achse[1] - *achse[0] < kEps) {
@@ -176,34 +204,50 @@ void TOctree::Aufbauen() {
     }
     smallestCell = std::min({hi.a - lo.a, hi.b - lo.b, hi.c - lo.c});
 
-    NummeriereRaeumlich(alle, lo, hi);
+    // rang[i]: the number of the i-th candidate of the scene; alle: the candidates by number.
+    std::vector<uint32_t> rang;
+    std::vector<Kandidat> alle;
+    NummeriereRaeumlich(funde, lo, hi, rang, alle);
+    std::vector<Kandidat>().swap(funde);
+    eintraege_.resize(alle.size());
+    ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
+        for (size_t k = von; k < bis; ++k) {
+            const TBauNetz& n = netze[alle[k].netz];
+            eintraege_[k] = NeuerEintrag(alle[k].dreieck, n.netz, n.koerper);
+        }
+    });
 
-    // The root's list: the candidates that meet its box, in their order.
+    // The root's list: the candidates that meet its box, in the order of the scene.
     std::vector<uint32_t> wurzelListe;
     {
         const double box[6] = {lo.a - kEps, hi.a + kEps, lo.b - kEps,
                                hi.b + kEps, lo.c - kEps, hi.c + kEps};
-        for (uint32_t i = 0; i < alle.size(); ++i)
-            if (InZelle(alle[i], box)) wurzelListe.push_back(i);
+        std::vector<uint8_t> drin(rang.size());
+        ParallelStuecke(faeden_, rang.size(), [&](size_t von, size_t bis) {
+            for (size_t i = von; i < bis; ++i)
+                drin[i] = static_cast<uint8_t>(InZelle(alle[rang[i]], box));
+        });
+        wurzelListe.reserve(rang.size());
+        for (size_t i = 0; i < rang.size(); ++i)
+            if (drin[i]) wurzelListe.push_back(rang[i]);
     }
+    std::vector<uint32_t>().swap(rang);
     octreeNachrichtenZaehler = 0;
+    const double wurzelBox[6] = {lo.a, hi.a, lo.b, hi.b, lo.c, hi.c};
     for (tiefe_ = options->maxOctDepth; tiefe_ >= 1; --tiefe_) {
         ueberlauf_ = false;
         zellen_ = 0;
         indizes_.clear();
-        std::vector<uint32_t> liste = wurzelListe;
-        root = Unterteile(lo.a, hi.a, lo.b, hi.b, lo.c, hi.c, 1, liste, alle);
+        root = Unterteile(wurzelBox, wurzelListe, alle);
         if (!ueberlauf_ || tiefe_ == 1 || abortFlag) break;
         delete root;
         root = nullptr;
     }
+    std::vector<uint32_t>().swap(wurzelListe);
     if (root && !abortFlag) {
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
                                std::fabs(hi.b), std::fabs(hi.c)});
         randAbsolut_ = 1e-8 * (1.0 + randSkala_);
-        // The candidates by number, as the hierarchies look them up.
-        std::sort(alle.begin(), alle.end(),
-                  [](const Kandidat& a, const Kandidat& b) { return a.nummer < b.nummer; });
         BaueHierarchien(alle);
     }
     if (root) {
@@ -217,6 +261,33 @@ void TOctree::Aufbauen() {
     }
     smallestCell /= 2.0;
     scene->octree = this;
+}
+
+TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, TNetz* n, TKoerper* k) {
+    const TVektor& a = d->eckeA->position;
+    const TVektor& b = d->eckeB->position;
+    const TVektor& c = d->eckeC->position;
+    TOctreeEintrag e;
+    e.dreieck = d;
+    e.netz = n;
+    e.koerper = k;
+    e.p0 = a;
+    e.normal = d->normale;
+    const TVektor e1 = b - a, e2 = c - a;
+    const double dets[3] = {e1.a * e2.b - e1.b * e2.a, e1.b * e2.c - e1.c * e2.b,
+                            e1.a * e2.c - e1.c * e2.a};
+    const double pq[3][4] = {
+        {e1.a, e1.b, e2.a, e2.b}, {e1.b, e1.c, e2.b, e2.c}, {e1.a, e1.c, e2.a, e2.c}};
+    for (int16_t i = 0; i < 3 && e.ebene < 0; ++i) {
+        if (!(std::fabs(dets[i]) > kEps)) continue;
+        e.ebene = i;
+        e.det = dets[i];
+        e.e1p = pq[i][0];
+        e.e1q = pq[i][1];
+        e.e2p = pq[i][2];
+        e.e2q = pq[i][3];
+    }
+    return e;
 }
 
 namespace {
@@ -233,31 +304,52 @@ uint32_t Spreize(uint32_t v) {
 
 } // namespace
 
-void TOctree::NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo,
-                                  const TVektor& hi) {
+void TOctree::NummeriereRaeumlich(const std::vector<Kandidat>& funde, const TVektor& lo,
+                                  const TVektor& hi, std::vector<uint32_t>& rang,
+                                  std::vector<Kandidat>& alle) {
     // Triangles numbered along a Morton curve of their centres, so that the triangles of a
-    // cell lie close together in memory. The candidates keep their order (the order of the
-    // cells' lists); only their numbers change.
-    const size_t n = alle.size();
+    // cell lie close together in memory; equal codes keep the order of the scene. The lists
+    // keep the order of the scene; only the numbers follow the curve.
+    const size_t n = funde.size();
     const double l[3] = {lo.a, lo.b, lo.c};
     const double e[3] = {hi.a - lo.a, hi.b - lo.b, hi.c - lo.c};
-    std::vector<std::pair<uint32_t, uint32_t>> code(n);
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t c = 0;
-        for (int a = 0; a < 3; ++a) {
-            double u = ((alle[i].min[a] + alle[i].max[a]) / 2.0 - l[a]) / e[a] * 1023.0;
-            u = u > 0.0 ? (u < 1023.0 ? u : 1023.0) : 0.0;
-            c |= Spreize(static_cast<uint32_t>(u)) << a;
+    std::vector<uint32_t> code(n);
+    ParallelStuecke(faeden_, n, [&](size_t von, size_t bis) {
+        for (size_t i = von; i < bis; ++i) {
+            uint32_t c = 0;
+            for (int a = 0; a < 3; ++a) {
+                double u = ((funde[i].min[a] + funde[i].max[a]) / 2.0 - l[a]) / e[a] * 1023.0;
+                u = u > 0.0 ? (u < 1023.0 ? u : 1023.0) : 0.0;
+                c |= Spreize(static_cast<uint32_t>(u)) << a;
+            }
+            code[i] = c;
         }
-        code[i] = {c, static_cast<uint32_t>(i)};
+    });
+    // A stable sort by the 30 bits of the code, ten at a time from the lowest.
+    std::vector<uint32_t> reihe(n), hilf(n);
+    for (size_t i = 0; i < n; ++i)
+        reihe[i] = static_cast<uint32_t>(i);
+    for (int schritt = 0; schritt < 3; ++schritt) {
+        const int schub = 10 * schritt;
+        std::vector<uint32_t> zaehler(1025, 0);
+        for (size_t i = 0; i < n; ++i)
+            ++zaehler[((code[i] >> schub) & 0x3FF) + 1];
+        for (size_t f = 1; f < zaehler.size(); ++f)
+            zaehler[f] += zaehler[f - 1];
+        for (size_t i = 0; i < n; ++i)
+            hilf[zaehler[(code[reihe[i]] >> schub) & 0x3FF]++] = reihe[i];
+        reihe.swap(hilf);
     }
-    std::sort(code.begin(), code.end());
-    std::vector<TOctreeEintrag> neu(n);
-    for (size_t k = 0; k < n; ++k) {
-        neu[k] = eintraege_[code[k].second];
-        alle[code[k].second].nummer = static_cast<uint32_t>(k);
-    }
-    eintraege_.swap(neu);
+    std::vector<uint32_t>().swap(hilf);
+    rang.swap(code);
+    alle.resize(n);
+    ParallelStuecke(faeden_, n, [&](size_t von, size_t bis) {
+        for (size_t k = von; k < bis; ++k) {
+            alle[k] = funde[reihe[k]];
+            alle[k].nummer = static_cast<uint32_t>(k);
+            rang[reihe[k]] = static_cast<uint32_t>(k);
+        }
+    });
 }
 
 int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
@@ -271,77 +363,181 @@ int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
     return DreieckImQuader(*k.dreieck, box);
 }
 
-TOctreeKnoten* TOctree::Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
-                                   int16_t tiefe, std::vector<uint32_t>& eigene,
+TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
                                    const std::vector<Kandidat>& alle) {
-    if (ueberlauf_) return nullptr;
-    if (pumpMessages) {
-        if (++octreeNachrichtenZaehler > 100) {
-            raytraceNachricht();
-            if (abortFlag) return nullptr;
-            octreeNachrichtenZaehler = 0;
+    // The cells are made a level at a time, the children of a level's split cells in their
+    // order; each child's list is its parent's list filtered in order, whatever thread filters
+    // which part of it. Message hand-on, abort and the bounds stay on this thread.
+    struct Offen {
+        TOctreeKnoten** platz;
+        double b[6]; // the cell's box, not widened
+        int16_t tiefe;
+        size_t anfang, anzahl; // its list in the level's store
+    };
+    struct Stueck {
+        size_t offen; // the split cell
+        size_t von, bis;
+    };
+    TOctreeKnoten* wurzel = nullptr;
+    std::vector<Offen> offen{
+        {&wurzel,
+         {wurzelBox[0], wurzelBox[1], wurzelBox[2], wurzelBox[3], wurzelBox[4], wurzelBox[5]},
+         1,
+         0,
+         liste.size()}};
+    std::vector<uint32_t> ebene = liste, naechste;
+    std::vector<uint32_t> blattListen; // the leaves' lists as the levels reach them
+    size_t eintraegeGesamt = 0;
+    bool halt = false;
+    while (!offen.empty() && !halt) {
+        std::vector<size_t> geteilt;
+        for (size_t j = 0; j < offen.size(); ++j) {
+            const Offen& o = offen[j];
+            if (pumpMessages) {
+                if (++octreeNachrichtenZaehler > 100) {
+                    raytraceNachricht();
+                    // The cells not made yet stay missing.
+                    if (abortFlag) {
+                        halt = true;
+                        break;
+                    }
+                    octreeNachrichtenZaehler = 0;
+                }
+            }
+            const double* b = o.b;
+            const double s = std::min({b[1] - b[0], b[3] - b[2], b[5] - b[4]});
+            if (s < smallestCell) smallestCell = s;
+            const bool zuKlein = s <= 2e-5;
+            const int32_t grenze = tiefe_ > o.tiefe ? options->maxIntersections : -1;
+            auto* zelle = new TOctreeKnoten;
+            *o.platz = zelle;
+            ++zellen_;
+            zelle->xmin = b[0] - kEps;
+            zelle->xmax = b[1] + kEps;
+            zelle->ymin = b[2] - kEps;
+            zelle->ymax = b[3] + kEps;
+            zelle->zmin = b[4] - kEps;
+            zelle->zmax = b[5] + kEps;
+            zelle->centre = TVektor((b[0] + b[1]) / 2.0, (b[2] + b[3]) / 2.0, (b[4] + b[5]) / 2.0);
+            const bool teilen = grenze != -1 && static_cast<int64_t>(o.anzahl) > grenze && !zuKlein;
+            if (zellen_ + (teilen ? 8 : 0) > kMaxOctreeZellen ||
+                eintraegeGesamt + (teilen ? 0 : o.anzahl) > kMaxOctreeEintraege) {
+                ueberlauf_ = true;
+                halt = true;
+                break;
+            }
+            if (!teilen) {
+                zelle->leaf = 1;
+                zelle->erster = static_cast<uint32_t>(blattListen.size());
+                zelle->anzahl = static_cast<uint32_t>(o.anzahl);
+                blattListen.insert(blattListen.end(), ebene.begin() + o.anfang,
+                                   ebene.begin() + o.anfang + o.anzahl);
+                eintraegeGesamt += o.anzahl;
+                continue;
+            }
+            zelle->leaf = 0;
+            geteilt.push_back(j);
         }
-    }
-    double s = std::min({x1 - x0, y1 - y0, z1 - z0});
-    if (s < smallestCell) smallestCell = s;
-    const bool zuKlein = s <= 2e-5;
-    const int32_t grenze = tiefe_ > tiefe ? options->maxIntersections : -1;
-    const double box[6] = {x0 - kEps, x1 + kEps, y0 - kEps, y1 + kEps, z0 - kEps, z1 + kEps};
+        if (halt || geteilt.empty()) break;
 
-    auto* zelle = new TOctreeKnoten;
-    ++zellen_;
-    zelle->xmin = box[0];
-    zelle->xmax = box[1];
-    zelle->ymin = box[2];
-    zelle->ymax = box[3];
-    zelle->zmin = box[4];
-    zelle->zmax = box[5];
-    const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0, cz = (z0 + z1) / 2.0;
-    zelle->centre = TVektor(cx, cy, cz);
-
-    const bool teilen = grenze != -1 && static_cast<int64_t>(eigene.size()) > grenze && !zuKlein;
-    if (zellen_ + (teilen ? 8 : 0) > kMaxOctreeZellen ||
-        indizes_.size() + (teilen ? 0 : eigene.size()) > kMaxOctreeEintraege) {
-        ueberlauf_ = true;
-        return zelle;
-    }
-    if (!teilen) {
-        zelle->leaf = 1;
-        zelle->erster = static_cast<uint32_t>(indizes_.size());
-        zelle->anzahl = static_cast<uint32_t>(eigene.size());
-        for (uint32_t k : eigene)
-            indizes_.push_back(alle[k].nummer);
-        return zelle;
-    }
-    zelle->leaf = 0;
-    // The children's lists in one pass over this cell's list: each child's triangles are among
-    // its parent's, in the same order.
-    double kinder[8][6];
-    std::vector<uint32_t> listen[8];
-    for (int i = 0; i < 8; ++i) {
-        const double ax0 = (i & 1) ? cx : x0, ax1 = (i & 1) ? x1 : cx;
-        const double ay0 = (i & 2) ? y0 : cy, ay1 = (i & 2) ? cy : y1;
-        const double az0 = (i & 4) ? z0 : cz, az1 = (i & 4) ? cz : z1;
-        const double kbox[6] = {ax0, ax1, ay0, ay1, az0, az1};
-        std::copy(kbox, kbox + 6, kinder[i]);
-    }
-    for (uint32_t k : eigene) {
-        const Kandidat& kand = alle[k];
-        for (int i = 0; i < 8; ++i) {
-            const double* b = kinder[i];
-            const double kbox[6] = {b[0] - kEps, b[1] + kEps, b[2] - kEps,
-                                    b[3] + kEps, b[4] - kEps, b[5] + kEps};
-            if (InZelle(kand, kbox)) listen[i].push_back(k);
+        // The children's boxes, widened for the overlap test.
+        std::vector<std::array<std::array<double, 6>, 8>> kinder(geteilt.size());
+        std::vector<Stueck> stuecke;
+        for (size_t t = 0; t < geteilt.size(); ++t) {
+            const Offen& o = offen[geteilt[t]];
+            const double* b = o.b;
+            const double cx = (b[0] + b[1]) / 2.0, cy = (b[2] + b[3]) / 2.0,
+                         cz = (b[4] + b[5]) / 2.0;
+            for (int i = 0; i < 8; ++i) {
+                const double ax0 = (i & 1) ? cx : b[0], ax1 = (i & 1) ? b[1] : cx;
+                const double ay0 = (i & 2) ? b[2] : cy, ay1 = (i & 2) ? cy : b[3];
+                const double az0 = (i & 4) ? b[4] : cz, az1 = (i & 4) ? cz : b[5];
+                kinder[t][i] = {ax0, ax1, ay0, ay1, az0, az1};
+            }
+            for (size_t v = 0; v < o.anzahl; v += kStueck)
+                stuecke.push_back({t, o.anfang + v, o.anfang + std::min(o.anzahl, v + kStueck)});
         }
+        // Which children each entry of a split cell goes to, and how many each piece gives.
+        std::vector<uint8_t> maske(ebene.size());
+        std::vector<std::array<size_t, 8>> zahl(stuecke.size());
+        ParallelFuer(faeden_, static_cast<int>(stuecke.size()), [&](int si) {
+            const Stueck& st = stuecke[static_cast<size_t>(si)];
+            double kbox[8][6];
+            for (int i = 0; i < 8; ++i) {
+                const auto& kb = kinder[st.offen][i];
+                const double w[6] = {kb[0] - kEps, kb[1] + kEps, kb[2] - kEps,
+                                     kb[3] + kEps, kb[4] - kEps, kb[5] + kEps};
+                std::copy(w, w + 6, kbox[i]);
+            }
+            std::array<size_t, 8> z{};
+            for (size_t k = st.von; k < st.bis; ++k) {
+                const Kandidat& kand = alle[ebene[k]];
+                uint8_t m = 0;
+                for (int i = 0; i < 8; ++i)
+                    if (InZelle(kand, kbox[i])) {
+                        m |= static_cast<uint8_t>(1u << i);
+                        ++z[i];
+                    }
+                maske[k] = m;
+            }
+            zahl[static_cast<size_t>(si)] = z;
+        });
+        // Each child's list after its siblings' before it, its pieces in order.
+        std::vector<Offen> neu;
+        neu.reserve(geteilt.size() * 8);
+        std::vector<std::array<size_t, 8>> ziel(stuecke.size());
+        size_t platz = 0;
+        for (size_t t = 0, si = 0; t < geteilt.size(); ++t) {
+            const size_t erstesStueck = si;
+            while (si < stuecke.size() && stuecke[si].offen == t)
+                ++si;
+            const Offen& o = offen[geteilt[t]];
+            TOctreeKnoten* zelle = *o.platz;
+            for (int i = 0; i < 8; ++i) {
+                const size_t anfang = platz;
+                for (size_t s = erstesStueck; s < si; ++s) {
+                    ziel[s][i] = platz;
+                    platz += zahl[s][i];
+                }
+                Offen kind{&zelle->children[i],
+                           {},
+                           static_cast<int16_t>(o.tiefe + 1),
+                           anfang,
+                           platz - anfang};
+                std::copy(kinder[t][i].begin(), kinder[t][i].end(), kind.b);
+                neu.push_back(kind);
+            }
+        }
+        naechste.resize(platz);
+        ParallelFuer(faeden_, static_cast<int>(stuecke.size()), [&](int si) {
+            const Stueck& st = stuecke[static_cast<size_t>(si)];
+            std::array<size_t, 8> z = ziel[static_cast<size_t>(si)];
+            for (size_t k = st.von; k < st.bis; ++k)
+                for (unsigned m = maske[k]; m; m &= m - 1)
+                    naechste[z[std::countr_zero(m)]++] = ebene[k];
+        });
+        offen.swap(neu);
+        ebene.swap(naechste);
     }
-    std::vector<uint32_t>().swap(eigene);
-    for (int i = 0; i < 8; ++i) {
-        const double* b = kinder[i];
-        zelle->children[i] =
-            Unterteile(b[0], b[1], b[2], b[3], b[4], b[5], tiefe + 1, listen[i], alle);
-        std::vector<uint32_t>().swap(listen[i]);
+
+    // The leaves' lists into the index store in the order of a walk depth first.
+    indizes_.reserve(eintraegeGesamt);
+    std::vector<TOctreeKnoten*> stapel;
+    if (wurzel) stapel.push_back(wurzel);
+    while (!stapel.empty()) {
+        TOctreeKnoten* z = stapel.back();
+        stapel.pop_back();
+        if (z->leaf) {
+            const uint32_t von = z->erster;
+            z->erster = static_cast<uint32_t>(indizes_.size());
+            indizes_.insert(indizes_.end(), blattListen.begin() + von,
+                            blattListen.begin() + von + z->anzahl);
+            continue;
+        }
+        for (int i = 7; i >= 0; --i)
+            if (z->children[i]) stapel.push_back(z->children[i]);
     }
-    return zelle;
+    return wurzel;
 }
 
 int16_t TOctree::StreckeSchneidet(const TVektor& o, const TVektor& d, const TVektor& p0,
@@ -849,9 +1045,10 @@ std::vector<uint32_t> TOctree::BlaetterLaengs(const TStrahl& strahl) const {
 void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
     bvhKnoten_.clear();
     bvhDreiecke_.clear();
+    // The leaves in the order of a walk that takes a cell's children from the last.
+    std::vector<TOctreeKnoten*> blaetter;
     std::vector<TOctreeKnoten*> stapel;
     if (root) stapel.push_back(root);
-    std::vector<TBlattBvhDreieck> dreiecke;
     while (!stapel.empty()) {
         TOctreeKnoten* z = stapel.back();
         stapel.pop_back();
@@ -861,25 +1058,65 @@ void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
             continue;
         }
         z->bvh = UINT32_MAX;
-        // Leaves beyond the budget are tested as their lists stand (the same hits, slower).
-        if (z->anzahl <= kBvhAb || bvhDreiecke_.size() + z->anzahl > kMaxBvhDreiecke) continue;
-        // Triangles that cannot be hit stay out.
-        dreiecke.clear();
-        const uint32_t* nummern = Eintraege(*z);
-        for (uint32_t i = 0; i < z->anzahl; ++i)
-            if (eintraege_[nummern[i]].ebene >= 0) dreiecke.push_back({nummern[i], i});
-        if (dreiecke.empty()) continue;
-        const uint32_t anfang = static_cast<uint32_t>(bvhDreiecke_.size());
-        bvhDreiecke_.insert(bvhDreiecke_.end(), dreiecke.begin(), dreiecke.end());
-        z->bvh = BaueHierarchie(anfang, static_cast<uint32_t>(dreiecke.size()), alle, 0);
+        blaetter.push_back(z);
+    }
+    // Triangles that cannot be hit stay out; leaves beyond the budget are tested as their lists
+    // stand (the same hits, slower). Each leaf's triangles get their place in that order.
+    std::vector<uint32_t> treffbar(blaetter.size(), 0);
+    ParallelFuer(faeden_, static_cast<int>(blaetter.size()), [&](int i) {
+        const TOctreeKnoten& z = *blaetter[static_cast<size_t>(i)];
+        if (z.anzahl <= kBvhAb) return;
+        const uint32_t* nummern = Eintraege(z);
+        uint32_t n = 0;
+        for (uint32_t j = 0; j < z.anzahl; ++j)
+            n += eintraege_[nummern[j]].ebene >= 0;
+        treffbar[static_cast<size_t>(i)] = n;
+    });
+    std::vector<size_t> anfang(blaetter.size(), SIZE_MAX);
+    size_t summe = 0;
+    for (size_t i = 0; i < blaetter.size(); ++i) {
+        const TOctreeKnoten& z = *blaetter[i];
+        if (z.anzahl <= kBvhAb || summe + z.anzahl > kMaxBvhDreiecke || treffbar[i] == 0) continue;
+        anfang[i] = summe;
+        summe += treffbar[i];
+    }
+    bvhDreiecke_.resize(summe);
+    // Each leaf's hierarchy on its own, its nodes numbered from 0, then all in that order.
+    std::vector<std::vector<TBlattBvhKnoten>> knoten(blaetter.size());
+    ParallelFuer(faeden_, static_cast<int>(blaetter.size()), [&](int i) {
+        if (anfang[static_cast<size_t>(i)] == SIZE_MAX) return;
+        const TOctreeKnoten& z = *blaetter[static_cast<size_t>(i)];
+        const uint32_t* nummern = Eintraege(z);
+        TBlattBvhDreieck* d = bvhDreiecke_.data() + anfang[static_cast<size_t>(i)];
+        for (uint32_t j = 0; j < z.anzahl; ++j)
+            if (eintraege_[nummern[j]].ebene >= 0) *d++ = {nummern[j], j};
+        std::vector<TBlattBvhKnoten>& k = knoten[static_cast<size_t>(i)];
+        k.reserve(treffbar[static_cast<size_t>(i)] / 2 + 1);
+        BaueHierarchie(static_cast<uint32_t>(anfang[static_cast<size_t>(i)]),
+                       treffbar[static_cast<size_t>(i)], alle, 0, k);
+    });
+    size_t gesamt = 0;
+    for (const auto& k : knoten)
+        gesamt += k.size();
+    bvhKnoten_.reserve(gesamt);
+    for (size_t i = 0; i < blaetter.size(); ++i) {
+        if (knoten[i].empty()) continue;
+        const uint32_t versatz = static_cast<uint32_t>(bvhKnoten_.size());
+        for (TBlattBvhKnoten k : knoten[i]) {
+            if (k.anzahl == 0) k.index += versatz; // an inner node's second child
+            bvhKnoten_.push_back(k);
+        }
+        blaetter[i]->bvh = versatz;
+        std::vector<TBlattBvhKnoten>().swap(knoten[i]);
     }
 }
 
 uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
-                                 const std::vector<Kandidat>& alle, int tiefe) {
-    TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
-    const uint32_t knoten = static_cast<uint32_t>(bvhKnoten_.size());
-    bvhKnoten_.emplace_back();
+                                 const std::vector<Kandidat>& alle, int tiefe,
+                                 std::vector<TBlattBvhKnoten>& ziel) const {
+    TBlattBvhDreieck* dreiecke = const_cast<TBlattBvhDreieck*>(bvhDreiecke_.data()) + anfang;
+    const uint32_t knoten = static_cast<uint32_t>(ziel.size());
+    ziel.emplace_back();
     TBlattBvhKnoten k;
     double kmin[3], kmax[3];
     for (int i = 0; i < 3; ++i) {
@@ -926,7 +1163,7 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
     if (anzahl <= kBvhBlatt) {
         k.index = anfang;
         k.anzahl = static_cast<uint16_t>(anzahl);
-        bvhKnoten_[knoten] = k;
+        ziel[knoten] = k;
         return knoten;
     }
     // The split of least surface cost (the area of each side's box times its triangles)
@@ -1035,9 +1272,9 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
                          });
     }
     k.achse = static_cast<uint8_t>(achse);
-    BaueHierarchie(anfang, mitte, alle, tiefe + 1);
-    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, alle, tiefe + 1);
-    bvhKnoten_[knoten] = k;
+    BaueHierarchie(anfang, mitte, alle, tiefe + 1, ziel);
+    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, alle, tiefe + 1, ziel);
+    ziel[knoten] = k;
     return knoten;
 }
 

@@ -112,7 +112,7 @@ struct TOctreeZug {
 struct TOctreeStrahl {
     double o[3], d[3], inv[3];
     bool parallel[3];
-    bool rueckwaerts[3]; // the direction is negative
+    bool rueckwaerts[3];  // the direction is negative
     bool schraeg = false; // no axis parallel
     // Where the ray enters and leaves a box of six bounds (smallest x, y, z, then largest).
     uint8_t nah[3], fern[3];
@@ -135,6 +135,9 @@ public:
 
     // Builds the tree over the scene's bodies and stores itself as the scene's octree.
     void Aufbauen();
+    // The threads the build may use (the pool's and the caller's), 1 (the default) for the
+    // caller's alone; the tree is the same for every number.
+    void SetFaeden(int16_t anzahl) { faeden_ = anzahl < 1 ? 1 : anzahl; }
     void Abbrechen() { abortFlag = 1; }
 
     // The leaf where the ray starts or enters the root box, or nullptr; moves the ray's start.
@@ -191,6 +194,9 @@ public:
         return indizes_.data() + zelle.erster;
     }
     const TOctreeEintrag& Eintrag(uint32_t nummer) const { return eintraege_[nummer]; }
+    // The leaves' hierarchies: their nodes and their triangles.
+    const std::vector<TBlattBvhKnoten>& HierarchieKnoten() const { return bvhKnoten_; }
+    const std::vector<TBlattBvhDreieck>& HierarchieDreiecke() const { return bvhDreiecke_; }
     double KleinsteZelle() const { return smallestCell; }
     int32_t AnzahlZellen() const { return zellen_; }
     // The maximum depth the last build used: MaxOctDepth, or less when the tree had to fit.
@@ -213,13 +219,18 @@ public:
 
 private:
     struct Kandidat;
-    // Builds the cell over its list eigene (indices of alle), which it empties.
-    TOctreeKnoten* Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
-                              int16_t tiefe, std::vector<uint32_t>& eigene,
+    // Builds the cells below the root's box (not widened) over the root's list (numbers of
+    // alle) and fills the index store with the leaves' lists; the root.
+    TOctreeKnoten* Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
                               const std::vector<Kandidat>& alle);
     static int16_t InZelle(const Kandidat& k, const double box[6]);
+    static TOctreeEintrag NeuerEintrag(TNetzDreieck* d, TNetz* n, TKoerper* k);
 
-    void NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo, const TVektor& hi);
+    // Numbers the candidates (in the scene's order) along the scene box: rang gets each one's
+    // number, alle the candidates by number.
+    void NummeriereRaeumlich(const std::vector<Kandidat>& funde, const TVektor& lo,
+                             const TVektor& hi, std::vector<uint32_t>& rang,
+                             std::vector<Kandidat>& alle);
     void BaueHierarchien(const std::vector<Kandidat>& alle);
     // zelle6: the cell's box, not widened.
     uint32_t Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
@@ -233,8 +244,9 @@ private:
                                        : innenBereich_[knoten];
     }
     // tiefe: the node's depth in the hierarchy.
+    // Its nodes go to ziel, numbered from ziel's start.
     uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle,
-                            int tiefe);
+                            int tiefe, std::vector<TBlattBvhKnoten>& ziel) const;
     // Calls besuche(leaf, t0, t1) for the leaves with triangles along the ray in order, with
     // the part of the ray inside the leaf's cell, until it returns true; true then.
     template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;
@@ -259,10 +271,11 @@ private:
     // or the leaf there above it, kOctreeKein outside the root.
     std::vector<uint32_t> nachbarn_;
     std::vector<TOctreeKnoten*> blattKnoten_; // the cell of each leaf
-    std::vector<TOctreeZug> zuege_;          // per leaf
+    std::vector<TOctreeZug> zuege_;           // per leaf
     uint32_t wurzel_ = kOctreeKein;
     int32_t zellen_ = 0;
     int16_t tiefe_ = 0;
+    int16_t faeden_ = 1;
     bool ueberlauf_ = false;
 };
 

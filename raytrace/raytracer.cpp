@@ -232,6 +232,7 @@ void TRaytracer::Vorbereiten(int16_t& ok) {
     Text(kTxtGeneriereOctree);
     delete scene->octree;
     auto* octree = new TOctree(scene, options, pumpMessages);
+    octree->SetFaeden(Faeden());
     scene->octree = octree;
     const auto beginn = std::chrono::steady_clock::now();
     octree->Aufbauen();

@@ -179,3 +179,35 @@ for art in built-in profile; do
         -v m="$(spalte "$ARBEIT/grenze.txt" 2)" -v d="$(spalte "$ARBEIT/grenze.txt" 3)" \
         'BEGIN { printf "| %d | %s | %.2f s | %.2f s | %.1fx |\n", n, a, e, m, d }'
 done
+
+# The whole render job on the largest field at the profile's defaults: preparation (bodies,
+# octree) and trace on one thread and on every core, taken in turn, with the peak memory; then
+# the frames per second of an animation of 8 frames (a job each, preparation included) into an
+# AVI file.
+echo
+echo "Whole job, ${TRI[2]} triangles, profile defaults (median of $LAEUFE, in turn):"
+echo
+echo "| threads | preparation | of it the octree | trace | peak memory |"
+echo "|---|---|---|---|---|"
+for _ in $(seq "$LAEUFE"); do
+    for t in 1 0; do
+        gemessen "$BUILD/bench/render_bench" "$ARBEIT/feld2.szn" 640 480 "$ARBEIT/job$t.bmp" \
+            --profile-defaults --threads "$t" >"$ARBEIT/job.txt"
+        echo "$(wert_s preparation <"$ARBEIT/job.txt") $(wert_s "octree build" <"$ARBEIT/job.txt")" \
+            "$(wert_s "render " <"$ARBEIT/job.txt") $(cat "$ARBEIT/speicher.txt")" >>"$ARBEIT/job$t.txt"
+    done
+done
+for t in 1 0; do
+    name=$([ $t = 1 ] && echo 1 || echo "all ($(nproc))")
+    awk -v n="$name" -v p="$(spalte "$ARBEIT/job$t.txt" 1)" -v o="$(spalte "$ARBEIT/job$t.txt" 2)" \
+        -v r="$(spalte "$ARBEIT/job$t.txt" 3)" -v m="$(spalte "$ARBEIT/job$t.txt" 4)" \
+        'BEGIN { printf "| %s | %.2f s | %.2f s | %.3f s | %d MB |\n", n, p, o, r, m }'
+done
+rm -f "$ARBEIT"/job*.txt "$ARBEIT"/job*.bmp
+for _ in $(seq "$LAEUFE"); do
+    "$BUILD/bench/render_bench" "$ARBEIT/feld2.szn" 640 480 "$ARBEIT/film.bmp" --profile-defaults \
+        --frames 8 | awk '/^frames\/s/ { print $2 }'
+done >"$ARBEIT/film.txt"
+echo
+echo "Animation of 8 frames on every core: $(median <"$ARBEIT/film.txt") frames/s"
+rm -f "$ARBEIT"/film.*

@@ -56,6 +56,12 @@ template <typename F> void ParallelStuecke(int faeden, size_t n, F&& aufgabe) {
 
 } // namespace
 
+// The box of a triangle's corners.
+struct TOctree::Huelle {
+    double min[3];
+    double max[3];
+};
+
 // A triangle that may overlap a cell, with the box of its corners.
 struct TOctree::Kandidat {
     TNetzDreieck* dreieck;
@@ -209,13 +215,6 @@ void TOctree::Aufbauen() {
     std::vector<Kandidat> alle;
     NummeriereRaeumlich(funde, lo, hi, rang, alle);
     std::vector<Kandidat>().swap(funde);
-    eintraege_.resize(alle.size());
-    ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
-        for (size_t k = von; k < bis; ++k) {
-            const TBauNetz& n = netze[alle[k].netz];
-            eintraege_[k] = NeuerEintrag(alle[k].dreieck, n.netz, n.koerper);
-        }
-    });
 
     // The root's list: the candidates that meet its box, in the order of the scene.
     std::vector<uint32_t> wurzelListe;
@@ -245,10 +244,25 @@ void TOctree::Aufbauen() {
     }
     std::vector<uint32_t>().swap(wurzelListe);
     if (root && !abortFlag) {
+        // The entries once the candidates are gone, so that the two are never held at once.
+        std::vector<std::pair<TNetzDreieck*, uint32_t>> quelle(alle.size());
+        ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
+            for (size_t k = von; k < bis; ++k)
+                quelle[k] = {alle[k].dreieck, alle[k].netz};
+        });
+        std::vector<Kandidat>().swap(alle);
+        eintraege_.resize(quelle.size());
+        ParallelStuecke(faeden_, quelle.size(), [&](size_t von, size_t bis) {
+            for (size_t k = von; k < bis; ++k) {
+                const TBauNetz& n = netze[quelle[k].second];
+                eintraege_[k] = NeuerEintrag(quelle[k].first, n.netz, n.koerper);
+            }
+        });
+        std::vector<std::pair<TNetzDreieck*, uint32_t>>().swap(quelle);
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
                                std::fabs(hi.b), std::fabs(hi.c)});
         randAbsolut_ = 1e-8 * (1.0 + randSkala_);
-        BaueHierarchien(alle);
+        BaueHierarchien();
     }
     if (root) {
         const double unendlich = std::numeric_limits<double>::infinity();
@@ -1042,7 +1056,7 @@ std::vector<uint32_t> TOctree::BlaetterLaengs(const TStrahl& strahl) const {
     return blaetter;
 }
 
-void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
+void TOctree::BaueHierarchien() {
     bvhKnoten_.clear();
     bvhDreiecke_.clear();
     // The leaves in the order of a walk that takes a cell's children from the last.
@@ -1090,10 +1104,21 @@ void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
         TBlattBvhDreieck* d = bvhDreiecke_.data() + anfang[static_cast<size_t>(i)];
         for (uint32_t j = 0; j < z.anzahl; ++j)
             if (eintraege_[nummern[j]].ebene >= 0) *d++ = {nummern[j], j};
+        // The corners' boxes of the leaf's triangles, by their place in its list.
+        std::vector<Huelle> boxen(z.anzahl);
+        for (uint32_t j = 0; j < z.anzahl; ++j) {
+            const TNetzDreieck& dr = *eintraege_[nummern[j]].dreieck;
+            const TVektor& a = dr.eckeA->position;
+            const TVektor& b = dr.eckeB->position;
+            const TVektor& c = dr.eckeC->position;
+            boxen[j] = {
+                {std::min({a.a, b.a, c.a}), std::min({a.b, b.b, c.b}), std::min({a.c, b.c, c.c})},
+                {std::max({a.a, b.a, c.a}), std::max({a.b, b.b, c.b}), std::max({a.c, b.c, c.c})}};
+        }
         std::vector<TBlattBvhKnoten>& k = knoten[static_cast<size_t>(i)];
         k.reserve(treffbar[static_cast<size_t>(i)] / 2 + 1);
         BaueHierarchie(static_cast<uint32_t>(anfang[static_cast<size_t>(i)]),
-                       treffbar[static_cast<size_t>(i)], alle, 0, k);
+                       treffbar[static_cast<size_t>(i)], boxen.data(), 0, k);
     });
     size_t gesamt = 0;
     for (const auto& k : knoten)
@@ -1111,8 +1136,7 @@ void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
     }
 }
 
-uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
-                                 const std::vector<Kandidat>& alle, int tiefe,
+uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen, int tiefe,
                                  std::vector<TBlattBvhKnoten>& ziel) const {
     TBlattBvhDreieck* dreiecke = const_cast<TBlattBvhDreieck*>(bvhDreiecke_.data()) + anfang;
     const uint32_t knoten = static_cast<uint32_t>(ziel.size());
@@ -1129,7 +1153,7 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
         cmax[i] = -std::numeric_limits<double>::infinity();
     }
     for (uint32_t j = 0; j < anzahl; ++j) {
-        const Kandidat& kd = alle[dreiecke[j].nummer];
+        const Huelle& kd = boxen[dreiecke[j].rang];
         const TOctreeEintrag& e = eintraege_[dreiecke[j].nummer];
         // Where the test can report a hit: the corners' box, widened by the rounding of the
         // barycentric test (large for slivers, whose determinant is small).
@@ -1178,7 +1202,7 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
     for (int i = 0; i < 3; ++i)
         skala[i] = cmax[i] - cmin[i] > 0.0 ? kFaecher / (cmax[i] - cmin[i]) : 0.0;
     // Limited before it becomes an integer: centres beyond the range of a double give none.
-    auto fach = [&](const Kandidat& kd, int a) {
+    auto fach = [&](const Huelle& kd, int a) {
         const double f = (kd.min[a] + kd.max[a] - cmin[a]) * skala[a];
         return f >= kFaecher - 1 ? kFaecher - 1 : f > 0.0 ? static_cast<int>(f) : 0;
     };
@@ -1197,7 +1221,7 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
                 }
         // One pass over the triangles bins them along all three axes.
         for (uint32_t j = 0; j < anzahl; ++j) {
-            const Kandidat& kd = alle[dreiecke[j].nummer];
+            const Huelle& kd = boxen[dreiecke[j].rang];
             for (int a = 0; a < 3; ++a) {
                 Fach& f = faecher[a][fach(kd, a)];
                 ++f.n;
@@ -1258,7 +1282,7 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
         achse = besteAchse;
         mitte = static_cast<uint32_t>(std::partition(dreiecke, dreiecke + anzahl,
                                                      [&](const TBlattBvhDreieck& d) {
-                                                         return fach(alle[d.nummer], achse) <
+                                                         return fach(boxen[d.rang], achse) <
                                                                 besteGrenze;
                                                      }) -
                                       dreiecke);
@@ -1266,14 +1290,14 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
         mitte = anzahl / 2;
         std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,
                          [&](const TBlattBvhDreieck& a, const TBlattBvhDreieck& b) {
-                             const Kandidat& ka = alle[a.nummer];
-                             const Kandidat& kb = alle[b.nummer];
+                             const Huelle& ka = boxen[a.rang];
+                             const Huelle& kb = boxen[b.rang];
                              return ka.min[achse] + ka.max[achse] < kb.min[achse] + kb.max[achse];
                          });
     }
     k.achse = static_cast<uint8_t>(achse);
-    BaueHierarchie(anfang, mitte, alle, tiefe + 1, ziel);
-    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, alle, tiefe + 1, ziel);
+    BaueHierarchie(anfang, mitte, boxen, tiefe + 1, ziel);
+    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, tiefe + 1, ziel);
     ziel[knoten] = k;
     return knoten;
 }

@@ -219,6 +219,7 @@ public:
 
 private:
     struct Kandidat;
+    struct Huelle;
     // Builds the cells below the root's box (not widened) over the root's list (numbers of
     // alle) and fills the index store with the leaves' lists; the root.
     TOctreeKnoten* Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
@@ -231,7 +232,7 @@ private:
     void NummeriereRaeumlich(const std::vector<Kandidat>& funde, const TVektor& lo,
                              const TVektor& hi, std::vector<uint32_t>& rang,
                              std::vector<Kandidat>& alle);
-    void BaueHierarchien(const std::vector<Kandidat>& alle);
+    void BaueHierarchien();
     // zelle6: the cell's box, not widened.
     uint32_t Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
                        int16_t tiefe, const double zelle6[6]);
@@ -243,10 +244,11 @@ private:
         return (knoten & kOctreeBlatt) ? blattBereich_[knoten & ~kOctreeBlatt]
                                        : innenBereich_[knoten];
     }
-    // tiefe: the node's depth in the hierarchy.
-    // Its nodes go to ziel, numbered from ziel's start.
-    uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle,
-                            int tiefe, std::vector<TBlattBvhKnoten>& ziel) const;
+    // The hierarchy over anzahl triangles of the store from anfang on; boxen holds the corners'
+    // boxes of the leaf's triangles by their place in its list, tiefe is the node's depth. Its
+    // nodes go to ziel, numbered from ziel's start.
+    uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen, int tiefe,
+                            std::vector<TBlattBvhKnoten>& ziel) const;
     // Calls besuche(leaf, t0, t1) for the leaves with triangles along the ray in order, with
     // the part of the ray inside the leaf's cell, until it returns true; true then.
     template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;

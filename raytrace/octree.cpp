@@ -30,6 +30,8 @@ bool Endlich(const TVektor& v) {
     return std::isfinite(v.a) && std::isfinite(v.b) && std::isfinite(v.c);
 }
 
+constexpr double kUnendlich = std::numeric_limits<double>::infinity();
+
 bool Endlich(const TNetzDreieck& d) {
     return Endlich(d.eckeA->position) && Endlich(d.eckeB->position) && Endlich(d.eckeC->position);
 }
@@ -38,7 +40,10 @@ bool Endlich(const TNetzDreieck& d) {
 struct TBauNetz {
     TKoerper* koerper;
     TNetz* netz;
-    uint32_t anfang, anzahl;
+    uint32_t anfang = 0, anzahl = 0;
+    // The box of its triangles' corners.
+    double min[3] = {kUnendlich, kUnendlich, kUnendlich};
+    double max[3] = {-kUnendlich, -kUnendlich, -kUnendlich};
 };
 
 // The entries of a level's split cells go to the threads in pieces of this many.
@@ -61,6 +66,39 @@ struct TOctree::Huelle {
     double min[3];
     double max[3];
 };
+
+namespace {
+
+TOctree::Huelle Ecken(const TNetzDreieck& d) {
+    const TVektor& a = d.eckeA->position;
+    const TVektor& b = d.eckeB->position;
+    const TVektor& c = d.eckeC->position;
+    return {{std::min({a.a, b.a, c.a}), std::min({a.b, b.b, c.b}), std::min({a.c, b.c, c.c})},
+            {std::max({a.a, b.a, c.a}), std::max({a.b, b.b, c.b}), std::max({a.c, b.c, c.c})}};
+}
+
+// The bits of v spread to every third place.
+uint32_t Spreize(uint32_t v) {
+    v &= 0x3FF;
+    v = (v | (v << 16)) & 0x030000FF;
+    v = (v | (v << 8)) & 0x0300F00F;
+    v = (v | (v << 4)) & 0x030C30C3;
+    v = (v | (v << 2)) & 0x09249249;
+    return v;
+}
+
+// The Morton code of the centre of a box in the scene box from l with extents e.
+uint32_t MortonCode(const TOctree::Huelle& h, const double l[3], const double e[3]) {
+    uint32_t c = 0;
+    for (int a = 0; a < 3; ++a) {
+        double u = ((h.min[a] + h.max[a]) / 2.0 - l[a]) / e[a] * 1023.0;
+        u = u > 0.0 ? (u < 1023.0 ? u : 1023.0) : 0.0;
+        c |= Spreize(static_cast<uint32_t>(u)) << a;
+    }
+    return c;
+}
+
+} // namespace
 
 // A triangle that may overlap a cell, with the box of its corners.
 struct TOctree::Kandidat {
@@ -117,6 +155,7 @@ void TOctree::Aufbauen() {
     delete root;
     root = nullptr;
     eintraege_.clear();
+    netze_.clear();
     indizes_.clear();
     innen_.clear();
     blaetter_.clear();
@@ -152,42 +191,33 @@ void TOctree::Aufbauen() {
         auto* nk = dynamic_cast<TNetzKoerper*>(k);
         if (!nk) continue;
         for (TNetz* n = nk->netze; n; n = n->Naechstes())
-            netze.push_back({k, n, 0, 0});
+            netze.push_back({k, n});
     }
     dreieckSortierung.modus = kSortX;
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
-        TNetz* n = netze[static_cast<size_t>(i)].netz;
+        TBauNetz& bn = netze[static_cast<size_t>(i)];
+        TNetz* n = bn.netz;
         n->OrdneEcken();
         n->dreiecke = ListenSortierung(1, 1).Sortiere(n->dreiecke);
-        uint32_t anzahl = 0;
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
-            anzahl += Endlich(*d);
-        netze[static_cast<size_t>(i)].anzahl = anzahl;
+        // A corner at infinity or not a number: the triangle can never be hit.
+        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+            if (!Endlich(*d)) continue;
+            ++bn.anzahl;
+            const Huelle h = Ecken(*d);
+            for (int a = 0; a < 3; ++a) {
+                bn.min[a] = std::min(bn.min[a], h.min[a]);
+                bn.max[a] = std::max(bn.max[a], h.max[a]);
+            }
+        }
     });
+    netze_.clear();
+    for (const TBauNetz& n : netze)
+        netze_.emplace_back(n.netz, n.koerper);
     uint32_t summe = 0;
     for (TBauNetz& n : netze) {
         n.anfang = summe;
         summe += n.anzahl;
     }
-    // The candidates in the order of the scene, each mesh filling its own part.
-    std::vector<Kandidat> funde(summe);
-    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
-        Kandidat* k = funde.data() + netze[static_cast<size_t>(i)].anfang;
-        for (TNetzDreieck* d = netze[static_cast<size_t>(i)].netz->dreiecke; d;
-             d = d->Naechster()) {
-            // A corner at infinity or not a number: the triangle can never be hit.
-            if (!Endlich(*d)) continue;
-            const TVektor& a = d->eckeA->position;
-            const TVektor& b = d->eckeB->position;
-            const TVektor& c = d->eckeC->position;
-            *k++ = {
-                d,
-                0,
-                static_cast<uint32_t>(i),
-                {std::min({a.a, b.a, c.a}), std::min({a.b, b.b, c.b}), std::min({a.c, b.c, c.c})},
-                {std::max({a.a, b.a, c.a}), std::max({a.b, b.b, c.b}), std::max({a.c, b.c, c.c})}};
-        }
-    });
 
     // A point at infinity leaves a body without a usable box: such an axis spans the triangles
     // the tree holds instead.
@@ -195,12 +225,12 @@ void TOctree::Aufbauen() {
     for (int a = 0; a < 3; ++a) {
         if (std::isfinite(*achsen[a][0]) && std::isfinite(*achsen[a][1])) continue;
         double mn = std::numeric_limits<double>::infinity(), mx = -mn;
-        for (const Kandidat& k : funde) {
-            mn = std::min(mn, k.min[a]);
-            mx = std::max(mx, k.max[a]);
+        for (const TBauNetz& n : netze) {
+            mn = std::min(mn, n.min[a]);
+            mx = std::max(mx, n.max[a]);
         }
-        *achsen[a][0] = funde.empty() ? 0.0 : mn;
-        *achsen[a][1] = funde.empty() ? 0.0 : mx;
+        *achsen[a][0] = summe == 0 ? 0.0 : mn;
+        *achsen[a][1] = summe == 0 ? 0.0 : mx;
     }
     for (auto& achse : achsen) {
         if (*achse[1] - *achse[0] < kEps) {
@@ -210,11 +240,38 @@ void TOctree::Aufbauen() {
     }
     smallestCell = std::min({hi.a - lo.a, hi.b - lo.b, hi.c - lo.c});
 
-    // rang[i]: the number of the i-th candidate of the scene; alle: the candidates by number.
-    std::vector<uint32_t> rang;
-    std::vector<Kandidat> alle;
-    NummeriereRaeumlich(funde, lo, hi, rang, alle);
-    std::vector<Kandidat>().swap(funde);
+    // Triangles numbered along a Morton curve of their centres in the scene box, so that the
+    // triangles of a cell lie close together in memory; equal codes keep the order of the
+    // scene. The lists keep the order of the scene; only the numbers follow the curve.
+    // rang[i]: the number of the i-th candidate of the scene; alle: the candidates by number,
+    // each mesh placing its own.
+    std::vector<uint32_t> rang(summe);
+    {
+        const double l[3] = {lo.a, lo.b, lo.c};
+        const double e[3] = {hi.a - lo.a, hi.b - lo.b, hi.c - lo.c};
+        ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
+            uint32_t* code = rang.data() + netze[static_cast<size_t>(i)].anfang;
+            for (TNetzDreieck* d = netze[static_cast<size_t>(i)].netz->dreiecke; d;
+                 d = d->Naechster())
+                if (Endlich(*d)) *code++ = MortonCode(Ecken(*d), l, e);
+        });
+        Nummeriere(rang);
+    }
+    std::vector<Kandidat> alle(summe);
+    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
+        const uint32_t* nummer = rang.data() + netze[static_cast<size_t>(i)].anfang;
+        for (TNetzDreieck* d = netze[static_cast<size_t>(i)].netz->dreiecke; d;
+             d = d->Naechster()) {
+            if (!Endlich(*d)) continue;
+            const Huelle h = Ecken(*d);
+            alle[*nummer] = {d,
+                             *nummer,
+                             static_cast<uint32_t>(i),
+                             {h.min[0], h.min[1], h.min[2]},
+                             {h.max[0], h.max[1], h.max[2]}};
+            ++nummer;
+        }
+    });
 
     // The root's list: the candidates that meet its box, in the order of the scene.
     std::vector<uint32_t> wurzelListe;
@@ -253,10 +310,8 @@ void TOctree::Aufbauen() {
         std::vector<Kandidat>().swap(alle);
         eintraege_.resize(quelle.size());
         ParallelStuecke(faeden_, quelle.size(), [&](size_t von, size_t bis) {
-            for (size_t k = von; k < bis; ++k) {
-                const TBauNetz& n = netze[quelle[k].second];
-                eintraege_[k] = NeuerEintrag(quelle[k].first, n.netz, n.koerper);
-            }
+            for (size_t k = von; k < bis; ++k)
+                eintraege_[k] = NeuerEintrag(quelle[k].first, quelle[k].second);
         });
         std::vector<std::pair<TNetzDreieck*, uint32_t>>().swap(quelle);
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
@@ -277,14 +332,13 @@ void TOctree::Aufbauen() {
     scene->octree = this;
 }
 
-TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, TNetz* n, TKoerper* k) {
+TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, uint32_t netz) {
     const TVektor& a = d->eckeA->position;
     const TVektor& b = d->eckeB->position;
     const TVektor& c = d->eckeC->position;
     TOctreeEintrag e;
     e.dreieck = d;
-    e.netz = n;
-    e.koerper = k;
+    e.netz = netz;
     e.p0 = a;
     e.normal = d->normale;
     const TVektor e1 = b - a, e2 = c - a;
@@ -304,42 +358,9 @@ TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, TNetz* n, TKoerper* k) {
     return e;
 }
 
-namespace {
-
-// The bits of v spread to every third place.
-uint32_t Spreize(uint32_t v) {
-    v &= 0x3FF;
-    v = (v | (v << 16)) & 0x030000FF;
-    v = (v | (v << 8)) & 0x0300F00F;
-    v = (v | (v << 4)) & 0x030C30C3;
-    v = (v | (v << 2)) & 0x09249249;
-    return v;
-}
-
-} // namespace
-
-void TOctree::NummeriereRaeumlich(const std::vector<Kandidat>& funde, const TVektor& lo,
-                                  const TVektor& hi, std::vector<uint32_t>& rang,
-                                  std::vector<Kandidat>& alle) {
-    // Triangles numbered along a Morton curve of their centres, so that the triangles of a
-    // cell lie close together in memory; equal codes keep the order of the scene. The lists
-    // keep the order of the scene; only the numbers follow the curve.
-    const size_t n = funde.size();
-    const double l[3] = {lo.a, lo.b, lo.c};
-    const double e[3] = {hi.a - lo.a, hi.b - lo.b, hi.c - lo.c};
-    std::vector<uint32_t> code(n);
-    ParallelStuecke(faeden_, n, [&](size_t von, size_t bis) {
-        for (size_t i = von; i < bis; ++i) {
-            uint32_t c = 0;
-            for (int a = 0; a < 3; ++a) {
-                double u = ((funde[i].min[a] + funde[i].max[a]) / 2.0 - l[a]) / e[a] * 1023.0;
-                u = u > 0.0 ? (u < 1023.0 ? u : 1023.0) : 0.0;
-                c |= Spreize(static_cast<uint32_t>(u)) << a;
-            }
-            code[i] = c;
-        }
-    });
+void TOctree::Nummeriere(std::vector<uint32_t>& code) {
     // A stable sort by the 30 bits of the code, ten at a time from the lowest.
+    const size_t n = code.size();
     std::vector<uint32_t> reihe(n), hilf(n);
     for (size_t i = 0; i < n; ++i)
         reihe[i] = static_cast<uint32_t>(i);
@@ -354,16 +375,8 @@ void TOctree::NummeriereRaeumlich(const std::vector<Kandidat>& funde, const TVek
             hilf[zaehler[(code[reihe[i]] >> schub) & 0x3FF]++] = reihe[i];
         reihe.swap(hilf);
     }
-    std::vector<uint32_t>().swap(hilf);
-    rang.swap(code);
-    alle.resize(n);
-    ParallelStuecke(faeden_, n, [&](size_t von, size_t bis) {
-        for (size_t k = von; k < bis; ++k) {
-            alle[k] = funde[reihe[k]];
-            alle[k].nummer = static_cast<uint32_t>(k);
-            rang[reihe[k]] = static_cast<uint32_t>(k);
-        }
-    });
+    for (size_t k = 0; k < n; ++k)
+        code[reihe[k]] = static_cast<uint32_t>(k);
 }
 
 int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
@@ -1095,44 +1108,39 @@ void TOctree::BaueHierarchien() {
         summe += treffbar[i];
     }
     bvhDreiecke_.resize(summe);
-    // Each leaf's hierarchy on its own, its nodes numbered from 0, then all in that order.
-    std::vector<std::vector<TBlattBvhKnoten>> knoten(blaetter.size());
-    ParallelFuer(faeden_, static_cast<int>(blaetter.size()), [&](int i) {
-        if (anfang[static_cast<size_t>(i)] == SIZE_MAX) return;
-        const TOctreeKnoten& z = *blaetter[static_cast<size_t>(i)];
-        const uint32_t* nummern = Eintraege(z);
-        TBlattBvhDreieck* d = bvhDreiecke_.data() + anfang[static_cast<size_t>(i)];
-        for (uint32_t j = 0; j < z.anzahl; ++j)
-            if (eintraege_[nummern[j]].ebene >= 0) *d++ = {nummern[j], j};
-        // The corners' boxes of the leaf's triangles, by their place in its list.
-        std::vector<Huelle> boxen(z.anzahl);
-        for (uint32_t j = 0; j < z.anzahl; ++j) {
-            const TNetzDreieck& dr = *eintraege_[nummern[j]].dreieck;
-            const TVektor& a = dr.eckeA->position;
-            const TVektor& b = dr.eckeB->position;
-            const TVektor& c = dr.eckeC->position;
-            boxen[j] = {
-                {std::min({a.a, b.a, c.a}), std::min({a.b, b.b, c.b}), std::min({a.c, b.c, c.c})},
-                {std::max({a.a, b.a, c.a}), std::max({a.b, b.b, c.b}), std::max({a.c, b.c, c.c})}};
+    // Each leaf's hierarchy on its own, its nodes numbered from 0, then all in that order; a
+    // group of leaves at a time, so that their own nodes are never held for all leaves at once.
+    constexpr size_t kGruppe = 256;
+    std::vector<std::vector<TBlattBvhKnoten>> knoten(std::min(kGruppe, blaetter.size()));
+    bvhKnoten_.reserve(summe); // more than the nodes, which are at most one per two triangles
+    for (size_t gruppe = 0; gruppe < blaetter.size(); gruppe += kGruppe) {
+        const size_t ende = std::min(blaetter.size(), gruppe + kGruppe);
+        ParallelFuer(faeden_, static_cast<int>(ende - gruppe), [&](int g) {
+            const size_t i = gruppe + static_cast<size_t>(g);
+            std::vector<TBlattBvhKnoten>& k = knoten[static_cast<size_t>(g)];
+            k.clear();
+            if (anfang[i] == SIZE_MAX) return;
+            const TOctreeKnoten& z = *blaetter[i];
+            const uint32_t* nummern = Eintraege(z);
+            TBlattBvhDreieck* d = bvhDreiecke_.data() + anfang[i];
+            for (uint32_t j = 0; j < z.anzahl; ++j)
+                if (eintraege_[nummern[j]].ebene >= 0) *d++ = {nummern[j], j};
+            // The corners' boxes of the leaf's triangles, by their place in its list.
+            std::vector<Huelle> boxen(z.anzahl);
+            for (uint32_t j = 0; j < z.anzahl; ++j)
+                boxen[j] = Ecken(*eintraege_[nummern[j]].dreieck);
+            BaueHierarchie(static_cast<uint32_t>(anfang[i]), treffbar[i], boxen.data(), 0, k);
+        });
+        for (size_t i = gruppe; i < ende; ++i) {
+            const std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
+            if (k.empty()) continue;
+            const uint32_t versatz = static_cast<uint32_t>(bvhKnoten_.size());
+            for (TBlattBvhKnoten n : k) {
+                if (n.anzahl == 0) n.index += versatz; // an inner node's second child
+                bvhKnoten_.push_back(n);
+            }
+            blaetter[i]->bvh = versatz;
         }
-        std::vector<TBlattBvhKnoten>& k = knoten[static_cast<size_t>(i)];
-        k.reserve(treffbar[static_cast<size_t>(i)] / 2 + 1);
-        BaueHierarchie(static_cast<uint32_t>(anfang[static_cast<size_t>(i)]),
-                       treffbar[static_cast<size_t>(i)], boxen.data(), 0, k);
-    });
-    size_t gesamt = 0;
-    for (const auto& k : knoten)
-        gesamt += k.size();
-    bvhKnoten_.reserve(gesamt);
-    for (size_t i = 0; i < blaetter.size(); ++i) {
-        if (knoten[i].empty()) continue;
-        const uint32_t versatz = static_cast<uint32_t>(bvhKnoten_.size());
-        for (TBlattBvhKnoten k : knoten[i]) {
-            if (k.anzahl == 0) k.index += versatz; // an inner node's second child
-            bvhKnoten_.push_back(k);
-        }
-        blaetter[i]->bvh = versatz;
-        std::vector<TBlattBvhKnoten>().swap(knoten[i]);
     }
 }
 

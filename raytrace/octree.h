@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/strahl.h"
@@ -16,17 +17,17 @@ class TKoerper;
 class TNetz;
 class TNetzDreieck;
 
-// One triangle of the tree: the triangle, its mesh and its body, and what the ray/triangle test
-// needs of it, taken from the triangle when the tree is built.
+// One triangle of the tree: the triangle, the number of its mesh (TOctree::Netz and
+// TOctree::Koerper give the mesh and its body), and what the ray/triangle test needs of it,
+// taken from the triangle when the tree is built.
 struct TOctreeEintrag {
     TNetzDreieck* dreieck = nullptr;
-    TNetz* netz = nullptr;
-    TKoerper* koerper = nullptr;
     TVektor p0;     // first corner
     TVektor normal; // face normal
     // The two edges from p0 in the projection plane and their determinant; ebene -1 when no
     // plane has a determinant above 1e-5 (the ray never hits the triangle).
     double e1p = 0, e1q = 0, e2p = 0, e2q = 0, det = 0;
+    uint32_t netz = 0;  // in the tree's list of meshes
     int16_t ebene = -1; // 0 xy, 1 yz, 2 xz
 
     // The ray/triangle test with the same arithmetic as DreieckSchnitt.
@@ -194,6 +195,9 @@ public:
         return indizes_.data() + zelle.erster;
     }
     const TOctreeEintrag& Eintrag(uint32_t nummer) const { return eintraege_[nummer]; }
+    // The mesh of an entry's triangle and its body.
+    TNetz* Netz(const TOctreeEintrag& e) const { return netze_[e.netz].first; }
+    TKoerper* Koerper(const TOctreeEintrag& e) const { return netze_[e.netz].second; }
     // The leaves' hierarchies: their nodes and their triangles.
     const std::vector<TBlattBvhKnoten>& HierarchieKnoten() const { return bvhKnoten_; }
     const std::vector<TBlattBvhDreieck>& HierarchieDreiecke() const { return bvhDreiecke_; }
@@ -217,21 +221,21 @@ public:
     int16_t pumpMessages;
     int16_t abortFlag = 0;
 
+    // The box of a triangle's corners (the build's own).
+    struct Huelle;
+
 private:
     struct Kandidat;
-    struct Huelle;
     // Builds the cells below the root's box (not widened) over the root's list (numbers of
     // alle) and fills the index store with the leaves' lists; the root.
     TOctreeKnoten* Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
                               const std::vector<Kandidat>& alle);
     static int16_t InZelle(const Kandidat& k, const double box[6]);
-    static TOctreeEintrag NeuerEintrag(TNetzDreieck* d, TNetz* n, TKoerper* k);
+    static TOctreeEintrag NeuerEintrag(TNetzDreieck* d, uint32_t netz);
 
-    // Numbers the candidates (in the scene's order) along the scene box: rang gets each one's
-    // number, alle the candidates by number.
-    void NummeriereRaeumlich(const std::vector<Kandidat>& funde, const TVektor& lo,
-                             const TVektor& hi, std::vector<uint32_t>& rang,
-                             std::vector<Kandidat>& alle);
+    // Replaces each code by its place among the codes in ascending order, equal ones in their
+    // order.
+    static void Nummeriere(std::vector<uint32_t>& code);
     void BaueHierarchien();
     // zelle6: the cell's box, not widened.
     uint32_t Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
@@ -258,7 +262,8 @@ private:
     void DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& strahl,
                               struct TBlattSuche& suche) const;
 
-    std::vector<TOctreeEintrag> eintraege_; // one per triangle of the scene
+    std::vector<TOctreeEintrag> eintraege_;           // one per triangle of the scene
+    std::vector<std::pair<TNetz*, TKoerper*>> netze_; // the scene's meshes with their bodies
     std::vector<TBlattBvhKnoten> bvhKnoten_;
     std::vector<TBlattBvhDreieck> bvhDreiecke_;
     // Rounding allowance of the hierarchies' boxes: absolute, and the scene's coordinate scale.

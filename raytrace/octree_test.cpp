@@ -554,7 +554,7 @@ TEST(OctreeAufbauTest, TrianglesWithANonFiniteCornerAreLeftOut) {
             for (const TOctreeKnoten* c : k->children)
                 stapel.push_back(c);
             for (uint32_t i = 0; k->leaf && i < k->anzahl; ++i)
-                gefunden += o.Eintrag(o.Eintraege(*k)[i]).koerper == schlecht;
+                gefunden += o.Koerper(o.Eintrag(o.Eintraege(*k)[i])) == schlecht;
         }
         EXPECT_EQ(gefunden, 0);
         crt_srand(8);

@@ -36,16 +36,6 @@ bool Endlich(const TNetzDreieck& d) {
     return Endlich(d.eckeA->position) && Endlich(d.eckeB->position) && Endlich(d.eckeC->position);
 }
 
-// A mesh of the build, with its body and its part of the candidates.
-struct TBauNetz {
-    TKoerper* koerper;
-    TNetz* netz;
-    uint32_t anfang = 0, anzahl = 0;
-    // The box of its triangles' corners.
-    double min[3] = {kUnendlich, kUnendlich, kUnendlich};
-    double max[3] = {-kUnendlich, -kUnendlich, -kUnendlich};
-};
-
 // The entries of a level's split cells go to the threads in pieces of this many.
 constexpr size_t kStueck = 512;
 
@@ -108,6 +98,22 @@ struct TOctree::Kandidat {
     double min[3];
     double max[3];
 };
+
+namespace {
+
+// A mesh of the build, with its body and its part of the candidates.
+struct TBauNetz {
+    TBauNetz(TKoerper* k, TNetz* n) : koerper(k), netz(n) {}
+    TKoerper* koerper;
+    TNetz* netz;
+    uint32_t anfang = 0, anzahl = 0;
+    std::vector<TOctree::Kandidat> funde; // in the mesh's order, until they are numbered
+    // The box of its triangles' corners.
+    double min[3] = {kUnendlich, kUnendlich, kUnendlich};
+    double max[3] = {-kUnendlich, -kUnendlich, -kUnendlich};
+};
+
+} // namespace
 
 int16_t TOctreeEintrag::Schnitt(const TStrahl& strahl, double& t, TVektor& punkt) const {
     const TVektor& o = strahl.start;
@@ -191,7 +197,7 @@ void TOctree::Aufbauen() {
         auto* nk = dynamic_cast<TNetzKoerper*>(k);
         if (!nk) continue;
         for (TNetz* n = nk->netze; n; n = n->Naechstes())
-            netze.push_back({k, n});
+            netze.emplace_back(k, n);
     }
     dreieckSortierung.modus = kSortX;
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
@@ -199,16 +205,23 @@ void TOctree::Aufbauen() {
         TNetz* n = bn.netz;
         n->OrdneEcken();
         n->dreiecke = ListenSortierung(1, 1).Sortiere(n->dreiecke);
-        // A corner at infinity or not a number: the triangle can never be hit.
+        // The mesh's candidates in its order. A corner at infinity or not a number: the
+        // triangle can never be hit.
+        bn.funde.reserve(static_cast<size_t>(n->AnzahlDreiecke()));
         for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
             if (!Endlich(*d)) continue;
-            ++bn.anzahl;
             const Huelle h = Ecken(*d);
             for (int a = 0; a < 3; ++a) {
                 bn.min[a] = std::min(bn.min[a], h.min[a]);
                 bn.max[a] = std::max(bn.max[a], h.max[a]);
             }
+            bn.funde.push_back({d,
+                                0,
+                                static_cast<uint32_t>(i),
+                                {h.min[0], h.min[1], h.min[2]},
+                                {h.max[0], h.max[1], h.max[2]}});
         }
+        bn.anzahl = static_cast<uint32_t>(bn.funde.size());
     });
     netze_.clear();
     for (const TBauNetz& n : netze)
@@ -250,27 +263,24 @@ void TOctree::Aufbauen() {
         const double l[3] = {lo.a, lo.b, lo.c};
         const double e[3] = {hi.a - lo.a, hi.b - lo.b, hi.c - lo.c};
         ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
-            uint32_t* code = rang.data() + netze[static_cast<size_t>(i)].anfang;
-            for (TNetzDreieck* d = netze[static_cast<size_t>(i)].netz->dreiecke; d;
-                 d = d->Naechster())
-                if (Endlich(*d)) *code++ = MortonCode(Ecken(*d), l, e);
+            const TBauNetz& n = netze[static_cast<size_t>(i)];
+            for (uint32_t j = 0; j < n.anzahl; ++j) {
+                const Kandidat& k = n.funde[j];
+                rang[n.anfang + j] = MortonCode(
+                    {{k.min[0], k.min[1], k.min[2]}, {k.max[0], k.max[1], k.max[2]}}, l, e);
+            }
         });
         Nummeriere(rang);
     }
     std::vector<Kandidat> alle(summe);
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
-        const uint32_t* nummer = rang.data() + netze[static_cast<size_t>(i)].anfang;
-        for (TNetzDreieck* d = netze[static_cast<size_t>(i)].netz->dreiecke; d;
-             d = d->Naechster()) {
-            if (!Endlich(*d)) continue;
-            const Huelle h = Ecken(*d);
-            alle[*nummer] = {d,
-                             *nummer,
-                             static_cast<uint32_t>(i),
-                             {h.min[0], h.min[1], h.min[2]},
-                             {h.max[0], h.max[1], h.max[2]}};
-            ++nummer;
+        TBauNetz& n = netze[static_cast<size_t>(i)];
+        for (uint32_t j = 0; j < n.anzahl; ++j) {
+            const uint32_t nummer = rang[n.anfang + j];
+            alle[nummer] = n.funde[j];
+            alle[nummer].nummer = nummer;
         }
+        std::vector<Kandidat>().swap(n.funde);
     });
 
     // The root's list: the candidates that meet its box, in the order of the scene.

@@ -221,11 +221,11 @@ public:
     int16_t pumpMessages;
     int16_t abortFlag = 0;
 
-    // The box of a triangle's corners (the build's own).
+    // The box of a triangle's corners, and a triangle that may overlap a cell (the build's own).
     struct Huelle;
+    struct Kandidat;
 
 private:
-    struct Kandidat;
     // Builds the cells below the root's box (not widened) over the root's list (numbers of
     // alle) and fills the index store with the leaves' lists; the root.
     TOctreeKnoten* Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,

@@ -36,6 +36,10 @@ bool Endlich(const TNetzDreieck& d) {
     return Endlich(d.eckeA->position) && Endlich(d.eckeB->position) && Endlich(d.eckeC->position);
 }
 
+// The children of a cell that do not lie in half h (0 or 1, as the child's index bit) of
+// axis a.
+constexpr unsigned kOhneHaelfte[3][2] = {{0xAA, 0x55}, {0xCC, 0x33}, {0xF0, 0x0F}};
+
 // The entries of a level's split cells go to the threads in pieces of this many.
 constexpr size_t kStueck = 512;
 
@@ -506,15 +510,31 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
                                      kb[3] + kEps, kb[4] - kEps, kb[5] + kEps};
                 std::copy(w, w + 6, kbox[i]);
             }
+            // Along each axis the two halves' bounds (the children of a half share them): a
+            // triangle's box that misses one rules out four children at once.
+            double haelfte[3][2][2];
+            for (int a = 0; a < 3; ++a)
+                for (int h = 0; h < 2; ++h) {
+                    const double* b = kbox[h << a];
+                    haelfte[a][h][0] = b[2 * a];
+                    haelfte[a][h][1] = b[2 * a + 1];
+                }
             std::array<size_t, 8> z{};
             for (size_t k = st.von; k < st.bis; ++k) {
                 const Kandidat& kand = alle[ebene[k]];
+                unsigned moeglich = 0xFF;
+                for (int a = 0; a < 3; ++a)
+                    for (int h = 0; h < 2; ++h)
+                        if (kand.max[a] < haelfte[a][h][0] || kand.min[a] > haelfte[a][h][1])
+                            moeglich &= kOhneHaelfte[a][h];
                 uint8_t m = 0;
-                for (int i = 0; i < 8; ++i)
+                for (; moeglich; moeglich &= moeglich - 1) {
+                    const int i = std::countr_zero(moeglich);
                     if (InZelle(kand, kbox[i])) {
                         m |= static_cast<uint8_t>(1u << i);
-                        ++z[i];
+                        ++z[static_cast<size_t>(i)];
                     }
+                }
                 maske[k] = m;
             }
             zahl[static_cast<size_t>(si)] = z;

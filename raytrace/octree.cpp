@@ -1155,11 +1155,22 @@ void TOctree::BaueHierarchien() {
             TBlattBvhDreieck* d = bvhDreiecke_.data() + anfang[i];
             for (uint32_t j = 0; j < z.anzahl; ++j)
                 if (eintraege_[nummern[j]].ebene >= 0) *d++ = {nummern[j], j};
-            // The corners' boxes of the leaf's triangles, by their place in its list.
+            // The corners' boxes of the leaf's triangles, by their place in its list, and how
+            // far beyond them the test can report a hit: the rounding of the barycentric test
+            // (large for slivers, whose determinant is small).
             std::vector<Huelle> boxen(z.anzahl);
-            for (uint32_t j = 0; j < z.anzahl; ++j)
-                boxen[j] = Ecken(*eintraege_[nummern[j]].dreieck);
-            BaueHierarchie(static_cast<uint32_t>(anfang[i]), treffbar[i], boxen.data(), 0, k);
+            std::vector<double> raender(z.anzahl);
+            for (uint32_t j = 0; j < z.anzahl; ++j) {
+                const TOctreeEintrag& e = eintraege_[nummern[j]];
+                if (e.ebene < 0) continue; // never in the hierarchy
+                boxen[j] = Ecken(*e.dreieck);
+                const double l =
+                    std::fabs(e.e1p) + std::fabs(e.e1q) + std::fabs(e.e2p) + std::fabs(e.e2q);
+                raender[j] =
+                    randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.det);
+            }
+            BaueHierarchie(static_cast<uint32_t>(anfang[i]), treffbar[i], boxen.data(),
+                           raender.data(), 0, k);
         });
         for (size_t i = gruppe; i < ende; ++i) {
             const std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
@@ -1174,7 +1185,8 @@ void TOctree::BaueHierarchien() {
     }
 }
 
-uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen, int tiefe,
+uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
+                                 const double* raender, int tiefe,
                                  std::vector<TBlattBvhKnoten>& ziel) const {
     TBlattBvhDreieck* dreiecke = const_cast<TBlattBvhDreieck*>(bvhDreiecke_.data()) + anfang;
     const uint32_t knoten = static_cast<uint32_t>(ziel.size());
@@ -1192,12 +1204,7 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
     }
     for (uint32_t j = 0; j < anzahl; ++j) {
         const Huelle& kd = boxen[dreiecke[j].rang];
-        const TOctreeEintrag& e = eintraege_[dreiecke[j].nummer];
-        // Where the test can report a hit: the corners' box, widened by the rounding of the
-        // barycentric test (large for slivers, whose determinant is small).
-        const double l = std::fabs(e.e1p) + std::fabs(e.e1q) + std::fabs(e.e2p) + std::fabs(e.e2q);
-        const double rand =
-            randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.det);
+        const double rand = raender[dreiecke[j].rang];
         for (int i = 0; i < 3; ++i) {
             kmin[i] = std::min(kmin[i], kd.min[i] - rand);
             kmax[i] = std::max(kmax[i], kd.max[i] + rand);
@@ -1334,8 +1341,8 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
                          });
     }
     k.achse = static_cast<uint8_t>(achse);
-    BaueHierarchie(anfang, mitte, boxen, tiefe + 1, ziel);
-    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, tiefe + 1, ziel);
+    BaueHierarchie(anfang, mitte, boxen, raender, tiefe + 1, ziel);
+    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, tiefe + 1, ziel);
     ziel[knoten] = k;
     return knoten;
 }

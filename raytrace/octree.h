@@ -249,9 +249,11 @@ private:
                                        : innenBereich_[knoten];
     }
     // The hierarchy over anzahl triangles of the store from anfang on; boxen holds the corners'
-    // boxes of the leaf's triangles by their place in its list, tiefe is the node's depth. Its
-    // nodes go to ziel, numbered from ziel's start.
-    uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen, int tiefe,
+    // boxes of the leaf's triangles by their place in its list, raender how far beyond its box
+    // each can be hit, tiefe is the node's depth. Its nodes go to ziel, numbered from ziel's
+    // start.
+    uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
+                            const double* raender, int tiefe,
                             std::vector<TBlattBvhKnoten>& ziel) const;
     // Calls besuche(leaf, t0, t1) for the leaves with triangles along the ray in order, with
     // the part of the ray inside the leaf's cell, until it returns true; true then.

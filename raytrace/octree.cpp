@@ -97,7 +97,6 @@ uint32_t MortonCode(const TOctree::Huelle& h, const double l[3], const double e[
 // A triangle that may overlap a cell, with the box of its corners.
 struct TOctree::Kandidat {
     TNetzDreieck* dreieck;
-    uint32_t nummer;
     uint32_t netz; // in the build's list of meshes
     double min[3];
     double max[3];
@@ -220,7 +219,6 @@ void TOctree::Aufbauen() {
                 bn.max[a] = std::max(bn.max[a], h.max[a]);
             }
             bn.funde.push_back({d,
-                                0,
                                 static_cast<uint32_t>(i),
                                 {h.min[0], h.min[1], h.min[2]},
                                 {h.max[0], h.max[1], h.max[2]}});
@@ -259,9 +257,9 @@ void TOctree::Aufbauen() {
 
     // Triangles numbered along a Morton curve of their centres in the scene box, so that the
     // triangles of a cell lie close together in memory; equal codes keep the order of the
-    // scene. The lists keep the order of the scene; only the numbers follow the curve.
-    // rang[i]: the number of the i-th candidate of the scene; alle: the candidates by number,
-    // each mesh placing its own.
+    // scene. The candidates and the cells' lists keep the order of the scene (so that a level
+    // reads the candidates in their order); only the numbers follow the curve.
+    // rang[i]: the number of the scene's i-th candidate.
     std::vector<uint32_t> rang(summe);
     {
         const double l[3] = {lo.a, lo.b, lo.c};
@@ -279,11 +277,7 @@ void TOctree::Aufbauen() {
     std::vector<Kandidat> alle(summe);
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
         TBauNetz& n = netze[static_cast<size_t>(i)];
-        for (uint32_t j = 0; j < n.anzahl; ++j) {
-            const uint32_t nummer = rang[n.anfang + j];
-            alle[nummer] = n.funde[j];
-            alle[nummer].nummer = nummer;
-        }
+        std::copy(n.funde.begin(), n.funde.end(), alle.begin() + n.anfang);
         std::vector<Kandidat>().swap(n.funde);
     });
 
@@ -292,23 +286,22 @@ void TOctree::Aufbauen() {
     {
         const double box[6] = {lo.a - kEps, hi.a + kEps, lo.b - kEps,
                                hi.b + kEps, lo.c - kEps, hi.c + kEps};
-        std::vector<uint8_t> drin(rang.size());
-        ParallelStuecke(faeden_, rang.size(), [&](size_t von, size_t bis) {
+        std::vector<uint8_t> drin(alle.size());
+        ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
             for (size_t i = von; i < bis; ++i)
-                drin[i] = static_cast<uint8_t>(InZelle(alle[rang[i]], box));
+                drin[i] = static_cast<uint8_t>(InZelle(alle[i], box));
         });
-        wurzelListe.reserve(rang.size());
-        for (size_t i = 0; i < rang.size(); ++i)
-            if (drin[i]) wurzelListe.push_back(rang[i]);
+        wurzelListe.reserve(alle.size());
+        for (size_t i = 0; i < alle.size(); ++i)
+            if (drin[i]) wurzelListe.push_back(static_cast<uint32_t>(i));
     }
-    std::vector<uint32_t>().swap(rang);
     octreeNachrichtenZaehler = 0;
     const double wurzelBox[6] = {lo.a, hi.a, lo.b, hi.b, lo.c, hi.c};
     for (tiefe_ = options->maxOctDepth; tiefe_ >= 1; --tiefe_) {
         ueberlauf_ = false;
         zellen_ = 0;
         indizes_.clear();
-        root = Unterteile(wurzelBox, wurzelListe, alle);
+        root = Unterteile(wurzelBox, wurzelListe, alle, rang);
         if (!ueberlauf_ || tiefe_ == 1 || abortFlag) break;
         delete root;
         root = nullptr;
@@ -319,9 +312,10 @@ void TOctree::Aufbauen() {
         std::vector<std::pair<TNetzDreieck*, uint32_t>> quelle(alle.size());
         ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
             for (size_t k = von; k < bis; ++k)
-                quelle[k] = {alle[k].dreieck, alle[k].netz};
+                quelle[rang[k]] = {alle[k].dreieck, alle[k].netz};
         });
         std::vector<Kandidat>().swap(alle);
+        std::vector<uint32_t>().swap(rang);
         eintraege_.resize(quelle.size());
         ParallelStuecke(faeden_, quelle.size(), [&](size_t von, size_t bis) {
             for (size_t k = von; k < bis; ++k)
@@ -405,7 +399,8 @@ int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
 }
 
 TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
-                                   const std::vector<Kandidat>& alle) {
+                                   const std::vector<Kandidat>& alle,
+                                   const std::vector<uint32_t>& rang) {
     // The cells are made a level at a time, the children of a level's split cells in their
     // order; each child's list is its parent's list filtered in order, whatever thread filters
     // which part of it. Message hand-on, abort and the bounds stay on this thread.
@@ -471,8 +466,8 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
                 zelle->leaf = 1;
                 zelle->erster = static_cast<uint32_t>(blattListen.size());
                 zelle->anzahl = static_cast<uint32_t>(o.anzahl);
-                blattListen.insert(blattListen.end(), ebene.begin() + o.anfang,
-                                   ebene.begin() + o.anfang + o.anzahl);
+                for (size_t k = o.anfang; k < o.anfang + o.anzahl; ++k)
+                    blattListen.push_back(rang[ebene[k]]);
                 eintraegeGesamt += o.anzahl;
                 continue;
             }

@@ -226,10 +226,11 @@ public:
     struct Kandidat;
 
 private:
-    // Builds the cells below the root's box (not widened) over the root's list (numbers of
-    // alle) and fills the index store with the leaves' lists; the root.
+    // Builds the cells below the root's box (not widened) over the root's list (places in
+    // alle, the candidates in the scene's order) and fills the index store with the leaves'
+    // lists, each candidate as its number in rang; the root.
     TOctreeKnoten* Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
-                              const std::vector<Kandidat>& alle);
+                              const std::vector<Kandidat>& alle, const std::vector<uint32_t>& rang);
     static int16_t InZelle(const Kandidat& k, const double box[6]);
     static TOctreeEintrag NeuerEintrag(TNetzDreieck* d, uint32_t netz);
 

@@ -1231,9 +1231,10 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
         return knoten;
     }
     // The split of least surface cost (the area of each side's box times its triangles)
-    // among those between bins of the centres along each axis; the median of the centres
-    // along the longest axis where no split separates them, or deep in the hierarchy (which
-    // keeps its depth within the search's stack).
+    // among those between bins of the centres along the axis where the centres spread most
+    // (binning all three axes built a third slower for a trace faster by one or two per cent);
+    // the median of the centres along that axis where no split separates them, or deep in the
+    // hierarchy (which keeps its depth within the search's stack).
     int achse = 0;
     for (int i = 1; i < 3; ++i)
         if (cmax[i] - cmin[i] > cmax[achse] - cmin[achse]) achse = i;
@@ -1252,32 +1253,28 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
         struct Fach {
             double lo[3], hi[3];
             uint32_t n = 0;
-        } faecher[3][kFaecher];
-        for (auto& achsenFaecher : faecher)
-            for (Fach& f : achsenFaecher)
-                for (int i = 0; i < 3; ++i) {
-                    f.lo[i] = std::numeric_limits<double>::infinity();
-                    f.hi[i] = -std::numeric_limits<double>::infinity();
-                }
-        // One pass over the triangles bins them along all three axes.
-        for (uint32_t j = 0; j < anzahl; ++j) {
+        } faecher[kFaecher];
+        for (Fach& f : faecher)
+            for (int i = 0; i < 3; ++i) {
+                f.lo[i] = std::numeric_limits<double>::infinity();
+                f.hi[i] = -std::numeric_limits<double>::infinity();
+            }
+        for (uint32_t j = 0; j < anzahl && skala[achse] != 0.0; ++j) {
             const Huelle& kd = boxen[dreiecke[j].rang];
-            for (int a = 0; a < 3; ++a) {
-                Fach& f = faecher[a][fach(kd, a)];
-                ++f.n;
-                for (int i = 0; i < 3; ++i) {
-                    f.lo[i] = std::min(f.lo[i], kd.min[i]);
-                    f.hi[i] = std::max(f.hi[i], kd.max[i]);
-                }
+            Fach& f = faecher[fach(kd, achse)];
+            ++f.n;
+            for (int i = 0; i < 3; ++i) {
+                f.lo[i] = std::min(f.lo[i], kd.min[i]);
+                f.hi[i] = std::max(f.hi[i], kd.max[i]);
             }
         }
         auto flaeche = [](const double lo[3], const double hi[3]) {
             const double x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
             return x * y + y * z + z * x;
         };
-        for (int a = 0; a < 3; ++a) {
-            if (skala[a] == 0.0) continue;
-            const Fach* fa = faecher[a];
+        if (skala[achse] != 0.0) {
+            const int a = achse;
+            const Fach* fa = faecher;
             // The costs of the left sides from the left, then of the right sides.
             double links[kFaecher];
             uint32_t nLinks[kFaecher];

@@ -260,7 +260,7 @@ void TOctree::Aufbauen() {
     // scene. The candidates and the cells' lists keep the order of the scene (so that a level
     // reads the candidates in their order); only the numbers follow the curve.
     // rang[i]: the number of the scene's i-th candidate.
-    std::vector<uint32_t> rang(summe);
+    TSpeicher<uint32_t> rang(summe);
     {
         const double l[3] = {lo.a, lo.b, lo.c};
         const double e[3] = {hi.a - lo.a, hi.b - lo.b, hi.c - lo.c};
@@ -274,7 +274,7 @@ void TOctree::Aufbauen() {
         });
         Nummeriere(rang);
     }
-    std::vector<Kandidat> alle(summe);
+    TSpeicher<Kandidat> alle(summe);
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
         TBauNetz& n = netze[static_cast<size_t>(i)];
         std::copy(n.funde.begin(), n.funde.end(), alle.begin() + n.anfang);
@@ -286,7 +286,7 @@ void TOctree::Aufbauen() {
     {
         const double box[6] = {lo.a - kEps, hi.a + kEps, lo.b - kEps,
                                hi.b + kEps, lo.c - kEps, hi.c + kEps};
-        std::vector<uint8_t> drin(alle.size());
+        TSpeicher<uint8_t> drin(alle.size());
         ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
             for (size_t i = von; i < bis; ++i)
                 drin[i] = static_cast<uint8_t>(InZelle(alle[i], box));
@@ -309,19 +309,23 @@ void TOctree::Aufbauen() {
     std::vector<uint32_t>().swap(wurzelListe);
     if (root && !abortFlag) {
         // The entries once the candidates are gone, so that the two are never held at once.
-        std::vector<std::pair<TNetzDreieck*, uint32_t>> quelle(alle.size());
+        struct Quelle {
+            TNetzDreieck* dreieck;
+            uint32_t netz;
+        };
+        TSpeicher<Quelle> quelle(alle.size());
         ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
             for (size_t k = von; k < bis; ++k)
                 quelle[rang[k]] = {alle[k].dreieck, alle[k].netz};
         });
-        std::vector<Kandidat>().swap(alle);
-        std::vector<uint32_t>().swap(rang);
+        TSpeicher<Kandidat>().swap(alle);
+        TSpeicher<uint32_t>().swap(rang);
         eintraege_.resize(quelle.size());
         ParallelStuecke(faeden_, quelle.size(), [&](size_t von, size_t bis) {
             for (size_t k = von; k < bis; ++k)
-                eintraege_[k] = NeuerEintrag(quelle[k].first, quelle[k].second);
+                eintraege_[k] = NeuerEintrag(quelle[k].dreieck, quelle[k].netz);
         });
-        std::vector<std::pair<TNetzDreieck*, uint32_t>>().swap(quelle);
+        TSpeicher<Quelle>().swap(quelle);
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
                                std::fabs(hi.b), std::fabs(hi.c)});
         randAbsolut_ = 1e-8 * (1.0 + randSkala_);
@@ -366,7 +370,7 @@ TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, uint32_t netz) {
     return e;
 }
 
-void TOctree::Nummeriere(std::vector<uint32_t>& code) {
+void TOctree::Nummeriere(TSpeicher<uint32_t>& code) {
     // A stable sort by the 30 bits of the code, ten at a time from the lowest.
     const size_t n = code.size();
     std::vector<uint32_t> reihe(n), hilf(n);
@@ -399,8 +403,8 @@ int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
 }
 
 TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
-                                   const std::vector<Kandidat>& alle,
-                                   const std::vector<uint32_t>& rang) {
+                                   const TSpeicher<Kandidat>& alle,
+                                   const TSpeicher<uint32_t>& rang) {
     // The cells are made a level at a time, the children of a level's split cells in their
     // order; each child's list is its parent's list filtered in order, whatever thread filters
     // which part of it. Message hand-on, abort and the bounds stay on this thread.

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -121,6 +123,22 @@ struct TOctreeStrahl {
     uint8_t aus[3];
 };
 
+// An allocator whose elements start unwritten, for the build's large stores of plain records,
+// which it fills whole, in parallel, so that their pages are first touched by the threads that
+// fill them.
+template <typename T> struct TUngefuellt : std::allocator<T> {
+    TUngefuellt() = default;
+    template <typename U> TUngefuellt(const TUngefuellt<U>&) noexcept {}
+    template <typename U> struct rebind { using other = TUngefuellt<U>; };
+    template <typename U> void construct(U*) noexcept {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+    }
+    template <typename U, typename... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+template <typename T> using TSpeicher = std::vector<T, TUngefuellt<T>>;
+
 // What a build may create at most (about 600 MB of cells with the walk's stores, 128 MB of
 // leaf lists). A tree that would grow beyond either bound is built again one level shallower,
 // so no scene or profile can exhaust the memory.
@@ -230,13 +248,13 @@ private:
     // alle, the candidates in the scene's order) and fills the index store with the leaves'
     // lists, each candidate as its number in rang; the root.
     TOctreeKnoten* Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
-                              const std::vector<Kandidat>& alle, const std::vector<uint32_t>& rang);
+                              const TSpeicher<Kandidat>& alle, const TSpeicher<uint32_t>& rang);
     static int16_t InZelle(const Kandidat& k, const double box[6]);
     static TOctreeEintrag NeuerEintrag(TNetzDreieck* d, uint32_t netz);
 
     // Replaces each code by its place among the codes in ascending order, equal ones in their
     // order.
-    static void Nummeriere(std::vector<uint32_t>& code);
+    static void Nummeriere(TSpeicher<uint32_t>& code);
     void BaueHierarchien();
     // zelle6: the cell's box, not widened.
     uint32_t Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
@@ -265,7 +283,7 @@ private:
     void DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& strahl,
                               struct TBlattSuche& suche) const;
 
-    std::vector<TOctreeEintrag> eintraege_;           // one per triangle of the scene
+    TSpeicher<TOctreeEintrag> eintraege_;             // one per triangle of the scene
     std::vector<std::pair<TNetz*, TKoerper*>> netze_; // the scene's meshes with their bodies
     std::vector<TBlattBvhKnoten> bvhKnoten_;
     std::vector<TBlattBvhDreieck> bvhDreiecke_;

@@ -371,24 +371,25 @@ TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, uint32_t netz) {
 }
 
 void TOctree::Nummeriere(TSpeicher<uint32_t>& code) {
-    // A stable sort by the 30 bits of the code, ten at a time from the lowest.
+    // A stable sort of the codes with their places, by the 30 bits of the code, ten at a time
+    // from the lowest.
     const size_t n = code.size();
-    std::vector<uint32_t> reihe(n), hilf(n);
+    TSpeicher<uint64_t> schluessel(n), hilf(n);
     for (size_t i = 0; i < n; ++i)
-        reihe[i] = static_cast<uint32_t>(i);
+        schluessel[i] = static_cast<uint64_t>(code[i]) << 32 | i;
     for (int schritt = 0; schritt < 3; ++schritt) {
-        const int schub = 10 * schritt;
-        std::vector<uint32_t> zaehler(1025, 0);
+        const int schub = 32 + 10 * schritt;
+        uint32_t zaehler[1025] = {};
         for (size_t i = 0; i < n; ++i)
-            ++zaehler[((code[i] >> schub) & 0x3FF) + 1];
-        for (size_t f = 1; f < zaehler.size(); ++f)
+            ++zaehler[((schluessel[i] >> schub) & 0x3FF) + 1];
+        for (size_t f = 1; f < 1025; ++f)
             zaehler[f] += zaehler[f - 1];
         for (size_t i = 0; i < n; ++i)
-            hilf[zaehler[(code[reihe[i]] >> schub) & 0x3FF]++] = reihe[i];
-        reihe.swap(hilf);
+            hilf[zaehler[(schluessel[i] >> schub) & 0x3FF]++] = schluessel[i];
+        schluessel.swap(hilf);
     }
     for (size_t k = 0; k < n; ++k)
-        code[reihe[k]] = static_cast<uint32_t>(k);
+        code[static_cast<uint32_t>(schluessel[k])] = static_cast<uint32_t>(k);
 }
 
 int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
@@ -426,8 +427,12 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
          0,
          liste.size()}};
     std::vector<uint32_t> ebene = liste, naechste;
-    std::vector<uint32_t> blattListen; // the leaves' lists as the levels reach them
+    TSpeicher<uint32_t> blattListen; // the leaves' lists as the levels reach them
     size_t eintraegeGesamt = 0;
+    struct Kopie {
+        size_t von, anzahl, nach; // a leaf's list in the level's store and in blattListen
+    };
+    std::vector<Kopie> kopien;
     bool halt = false;
     while (!offen.empty() && !halt) {
         std::vector<size_t> geteilt;
@@ -468,16 +473,23 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
             }
             if (!teilen) {
                 zelle->leaf = 1;
-                zelle->erster = static_cast<uint32_t>(blattListen.size());
+                zelle->erster = static_cast<uint32_t>(eintraegeGesamt);
                 zelle->anzahl = static_cast<uint32_t>(o.anzahl);
-                for (size_t k = o.anfang; k < o.anfang + o.anzahl; ++k)
-                    blattListen.push_back(rang[ebene[k]]);
+                kopien.push_back({o.anfang, o.anzahl, eintraegeGesamt});
                 eintraegeGesamt += o.anzahl;
                 continue;
             }
             zelle->leaf = 0;
             geteilt.push_back(j);
         }
+        // The level's leaves keep their lists, each candidate as its number.
+        blattListen.resize(eintraegeGesamt);
+        ParallelFuer(faeden_, static_cast<int>(kopien.size()), [&](int i) {
+            const Kopie& k = kopien[static_cast<size_t>(i)];
+            for (size_t j = 0; j < k.anzahl; ++j)
+                blattListen[k.nach + j] = rang[ebene[k.von + j]];
+        });
+        kopien.clear();
         if (halt || geteilt.empty()) break;
 
         // The children's boxes, widened for the overlap test.
@@ -577,22 +589,28 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
     }
 
     // The leaves' lists into the index store in the order of a walk depth first.
-    indizes_.reserve(eintraegeGesamt);
     std::vector<TOctreeKnoten*> stapel;
     if (wurzel) stapel.push_back(wurzel);
+    size_t platz = 0;
     while (!stapel.empty()) {
         TOctreeKnoten* z = stapel.back();
         stapel.pop_back();
         if (z->leaf) {
-            const uint32_t von = z->erster;
-            z->erster = static_cast<uint32_t>(indizes_.size());
-            indizes_.insert(indizes_.end(), blattListen.begin() + von,
-                            blattListen.begin() + von + z->anzahl);
+            kopien.push_back({z->erster, z->anzahl, platz});
+            z->erster = static_cast<uint32_t>(platz);
+            platz += z->anzahl;
             continue;
         }
         for (int i = 7; i >= 0; --i)
             if (z->children[i]) stapel.push_back(z->children[i]);
     }
+    indizes_.resize(platz);
+    ParallelFuer(faeden_, static_cast<int>(kopien.size()), [&](int i) {
+        const Kopie& k = kopien[static_cast<size_t>(i)];
+        std::copy(blattListen.begin() + static_cast<std::ptrdiff_t>(k.von),
+                  blattListen.begin() + static_cast<std::ptrdiff_t>(k.von + k.anzahl),
+                  indizes_.begin() + static_cast<std::ptrdiff_t>(k.nach));
+    });
     return wurzel;
 }
 

@@ -118,6 +118,9 @@ struct TBauNetz {
 
 } // namespace
 
+// Entries are the tree's largest store, one per triangle: 96 bytes, a cache line and a half.
+static_assert(sizeof(TOctreeEintrag) == 96);
+
 int16_t TOctreeEintrag::Schnitt(const TStrahl& strahl, double& t, TVektor& punkt) const {
     const TVektor& o = strahl.start;
     const TVektor& d = strahl.direction;
@@ -130,6 +133,7 @@ int16_t TOctreeEintrag::Schnitt(const TStrahl& strahl, double& t, TVektor& punkt
     const double qa = h.a - p0.a, qb = h.b - p0.b, qc = h.c - p0.c;
     const double qp = ebene == 1 ? qb : qa;
     const double qq = ebene == 0 ? qb : qc;
+    const double det = Det();
     const double alpha = (qp * e2q - qq * e2p) / det;
     const double beta = (e1p * qq - e1q * qp) / det;
     if (alpha >= 0.0 && alpha <= 1.0 && beta >= 0.0 && beta <= 1.0 && alpha + beta <= 1.0) {
@@ -361,7 +365,6 @@ TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, uint32_t netz) {
     for (int16_t i = 0; i < 3 && e.ebene < 0; ++i) {
         if (!(std::fabs(dets[i]) > kEps)) continue;
         e.ebene = i;
-        e.det = dets[i];
         e.e1p = pq[i][0];
         e.e1q = pq[i][1];
         e.e2p = pq[i][2];
@@ -1184,7 +1187,7 @@ void TOctree::BaueHierarchien() {
                 const double l =
                     std::fabs(e.e1p) + std::fabs(e.e1q) + std::fabs(e.e2p) + std::fabs(e.e2q);
                 raender[j] =
-                    randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.det);
+                    randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.Det());
             }
             BaueHierarchie(static_cast<uint32_t>(anfang[i]), treffbar[i], boxen.data(),
                            raender.data(), 0, k);

@@ -26,11 +26,15 @@ struct TOctreeEintrag {
     TNetzDreieck* dreieck = nullptr;
     TVektor p0;     // first corner
     TVektor normal; // face normal
-    // The two edges from p0 in the projection plane and their determinant; ebene -1 when no
-    // plane has a determinant above 1e-5 (the ray never hits the triangle).
-    double e1p = 0, e1q = 0, e2p = 0, e2q = 0, det = 0;
+    // The two edges from p0 in the projection plane; ebene -1 when no plane has a determinant
+    // above 1e-5 (the ray never hits the triangle).
+    double e1p = 0, e1q = 0, e2p = 0, e2q = 0;
     uint32_t netz = 0;  // in the tree's list of meshes
     int16_t ebene = -1; // 0 xy, 1 yz, 2 xz
+
+    // The determinant of the edges in the plane, computed as the plane was chosen with (the
+    // same products in the same order, so the same value); not kept, to keep the entry small.
+    double Det() const { return e1p * e2q - e1q * e2p; }
 
     // The ray/triangle test with the same arithmetic as DreieckSchnitt.
     int16_t Schnitt(const TStrahl& strahl, TTreffer& treffer) const;

@@ -335,7 +335,8 @@ void TOctree::Aufbauen() {
         randAbsolut_ = 1e-8 * (1.0 + randSkala_);
         BaueHierarchien();
     }
-    if (root) {
+    // An abandoned tree has no entries: the walk finds none of its cells.
+    if (root && !abortFlag) {
         const double unendlich = std::numeric_limits<double>::infinity();
         const double wurzelZelle[6] = {lo.a, hi.a, lo.b, hi.b, lo.c, hi.c};
         wurzel_ =
@@ -1207,8 +1208,9 @@ void TOctree::BaueHierarchien() {
 
 uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
                                  const double* raender, int tiefe,
-                                 std::vector<TBlattBvhKnoten>& ziel) const {
-    TBlattBvhDreieck* dreiecke = const_cast<TBlattBvhDreieck*>(bvhDreiecke_.data()) + anfang;
+                                 std::vector<TBlattBvhKnoten>& ziel) {
+    // Threads build hierarchies at once, each over a part of the triangle store of its own.
+    TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
     const uint32_t knoten = static_cast<uint32_t>(ziel.size());
     ziel.emplace_back();
     TBlattBvhKnoten k;

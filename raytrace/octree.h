@@ -276,8 +276,7 @@ private:
     // each can be hit, tiefe is the node's depth. Its nodes go to ziel, numbered from ziel's
     // start.
     uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
-                            const double* raender, int tiefe,
-                            std::vector<TBlattBvhKnoten>& ziel) const;
+                            const double* raender, int tiefe, std::vector<TBlattBvhKnoten>& ziel);
     // Calls besuche(leaf, t0, t1) for the leaves with triangles along the ray in order, with
     // the part of the ray inside the leaf's cell, until it returns true; true then.
     template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;

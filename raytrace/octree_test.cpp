@@ -218,6 +218,16 @@ TEST_F(OctreeTest, AbortDuringTheBuildAbandonsCells) {
         }
     }
     EXPECT_GT(fehlend, 0);
+    // The abandoned tree is never walked into: no ray meets anything in it.
+    for (double y : {0.0, 0.3, -0.2}) {
+        TStrahl s;
+        s.start = TVektor(-5, y, 1);
+        s.direction = TVektor(1, 0, -0.05);
+        double t = 0;
+        TVektor h;
+        EXPECT_EQ(o.NaechsterTreffer(s, t, h), nullptr);
+        EXPECT_FALSE(o.Beschattet(s, 1000.0));
+    }
     szene.octree = nullptr;
 }
 

@@ -218,17 +218,23 @@ TEST_F(OctreeTest, AbortDuringTheBuildAbandonsCells) {
         }
     }
     EXPECT_GT(fehlend, 0);
-    // The abandoned tree is never walked into: no ray meets anything in it.
-    for (double y : {0.0, 0.3, -0.2}) {
+    // The abandoned tree is never walked into: no ray meets anything in it, where the whole
+    // tree has the quads below the rays.
+    szene.octree = nullptr;
+    TOctree ganz(&szene, &optionen, 0);
+    ganz.Aufbauen();
+    szene.octree = nullptr;
+    for (int i : {3, 50, 120, 199}) {
         TStrahl s;
-        s.start = TVektor(-5, y, 1);
-        s.direction = TVektor(1, 0, -0.05);
+        s.start = TVektor(4.0 * i + 0.1, 0.2, 5);
+        s.direction = TVektor(0, 0, -1);
         double t = 0;
         TVektor h;
+        EXPECT_NE(ganz.NaechsterTreffer(s, t, h), nullptr);
+        EXPECT_TRUE(ganz.Beschattet(s, 1000.0));
         EXPECT_EQ(o.NaechsterTreffer(s, t, h), nullptr);
         EXPECT_FALSE(o.Beschattet(s, 1000.0));
     }
-    szene.octree = nullptr;
 }
 
 } // namespace

@@ -40,10 +40,10 @@ bool Endlich(const TNetzDreieck& d) {
 // axis a.
 constexpr unsigned kOhneHaelfte[3][2] = {{0xAA, 0x55}, {0xCC, 0x33}, {0xF0, 0x0F}};
 
-// The entries of a level's split cells go to the threads in pieces of this many.
+// The entries of a level's split cells go to the threads in runs of this many.
 constexpr size_t kStueck = 512;
 
-// Runs aufgabe(von, bis) over pieces of 0..n on the pool, this thread taking part.
+// Runs aufgabe(von, bis) over consecutive parts of 0..n on the pool, this thread taking part.
 template <typename F> void ParallelStuecke(int faeden, size_t n, F&& aufgabe) {
     constexpr size_t kGroesse = 16384;
     const size_t stuecke = (n + kGroesse - 1) / kGroesse;
@@ -513,7 +513,7 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
             for (size_t v = 0; v < o.anzahl; v += kStueck)
                 stuecke.push_back({t, o.anfang + v, o.anfang + std::min(o.anzahl, v + kStueck)});
         }
-        // Which children each entry of a split cell goes to, and how many each piece gives.
+        // Which children each entry of a split cell goes to, and how many each run gives.
         std::vector<uint8_t> maske(ebene.size());
         std::vector<std::array<size_t, 8>> zahl(stuecke.size());
         ParallelFuer(faeden_, static_cast<int>(stuecke.size()), [&](int si) {
@@ -554,7 +554,7 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
             }
             zahl[static_cast<size_t>(si)] = z;
         });
-        // Each child's list after its siblings' before it, its pieces in order.
+        // Each child's list after its siblings' before it, its runs in order.
         std::vector<Offen> neu;
         neu.reserve(geteilt.size() * 8);
         std::vector<std::array<size_t, 8>> ziel(stuecke.size());

@@ -618,7 +618,7 @@ void SchwierigeDreiecke(TSzene& szene) {
     k2->InitRender();
 }
 
-// Many random triangles in several bodies, so that a cell's list is taken in several pieces.
+// Many random triangles in several bodies, so that a cell's list is taken in several runs.
 void VieleDreiecke(TSzene& szene, unsigned saat) {
     crt_srand(saat);
     auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };

@@ -1191,7 +1191,7 @@ void TOctree::BaueHierarchien() {
                     randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.Det());
             }
             BaueHierarchie(static_cast<uint32_t>(anfang[i]), treffbar[i], boxen.data(),
-                           raender.data(), 0, k);
+                           raender.data(), 0, k, nullptr);
         });
         for (size_t i = gruppe; i < ende; ++i) {
             const std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
@@ -1206,27 +1206,18 @@ void TOctree::BaueHierarchien() {
     }
 }
 
-uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
-                                 const double* raender, int tiefe,
-                                 std::vector<TBlattBvhKnoten>& ziel) {
-    // Threads build hierarchies at once, each over a part of the triangle store of its own.
-    TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
-    const uint32_t knoten = static_cast<uint32_t>(ziel.size());
-    ziel.emplace_back();
-    TBlattBvhKnoten k;
-    double kmin[3], kmax[3];
-    for (int i = 0; i < 3; ++i) {
-        kmin[i] = std::numeric_limits<double>::infinity();
-        kmax[i] = -std::numeric_limits<double>::infinity();
+// What a node of a leaf hierarchy spans: the triangles' boxes widened by their margins, and
+// their centres (taken as the sums of the boxes' bounds).
+struct TOctree::Spanne {
+    double kmin[3], kmax[3], cmin[3], cmax[3];
+
+    Spanne() {
+        for (int i = 0; i < 3; ++i) {
+            kmin[i] = cmin[i] = std::numeric_limits<double>::infinity();
+            kmax[i] = cmax[i] = -std::numeric_limits<double>::infinity();
+        }
     }
-    double cmin[3], cmax[3];
-    for (int i = 0; i < 3; ++i) {
-        cmin[i] = std::numeric_limits<double>::infinity();
-        cmax[i] = -std::numeric_limits<double>::infinity();
-    }
-    for (uint32_t j = 0; j < anzahl; ++j) {
-        const Huelle& kd = boxen[dreiecke[j].rang];
-        const double rand = raender[dreiecke[j].rang];
+    void Dazu(const Huelle& kd, double rand) {
         for (int i = 0; i < 3; ++i) {
             kmin[i] = std::min(kmin[i], kd.min[i] - rand);
             kmax[i] = std::max(kmax[i], kd.max[i] + rand);
@@ -1235,6 +1226,36 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
             cmax[i] = std::max(cmax[i], c);
         }
     }
+    void Dazu(const Spanne& s) {
+        for (int i = 0; i < 3; ++i) {
+            kmin[i] = std::min(kmin[i], s.kmin[i]);
+            kmax[i] = std::max(kmax[i], s.kmax[i]);
+            cmin[i] = std::min(cmin[i], s.cmin[i]);
+            cmax[i] = std::max(cmax[i], s.cmax[i]);
+        }
+    }
+};
+
+uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
+                                 const double* raender, int tiefe,
+                                 std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt) {
+    // Threads build hierarchies at once, each over a part of the triangle store of its own.
+    TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
+    const uint32_t knoten = static_cast<uint32_t>(ziel.size());
+    ziel.emplace_back();
+    TBlattBvhKnoten k;
+    // What the node spans, when its parent's bins have not given it.
+    Spanne spanne;
+    if (bekannt) {
+        spanne = *bekannt;
+    } else {
+        for (uint32_t j = 0; j < anzahl; ++j)
+            spanne.Dazu(boxen[dreiecke[j].rang], raender[dreiecke[j].rang]);
+    }
+    const double* kmin = spanne.kmin;
+    const double* kmax = spanne.kmax;
+    const double* cmin = spanne.cmin;
+    const double* cmax = spanne.cmax;
     // The box in single precision, rounded outwards; beyond its range it is unbounded.
     constexpr double kFloatMax = std::numeric_limits<float>::max();
     constexpr float kUnendlich = std::numeric_limits<float>::infinity();
@@ -1276,24 +1297,18 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
     };
     int besteAchse = -1, besteGrenze = 0;
     double besteKosten = std::numeric_limits<double>::infinity();
+    // The bins span their triangles as the node does, so that the children of a split take
+    // what they span from the bins on their side.
+    struct Fach {
+        Spanne s;
+        uint32_t n = 0;
+    } faecher[kFaecher];
     if (tiefe < 32) {
-        struct Fach {
-            double lo[3], hi[3];
-            uint32_t n = 0;
-        } faecher[kFaecher];
-        for (Fach& f : faecher)
-            for (int i = 0; i < 3; ++i) {
-                f.lo[i] = std::numeric_limits<double>::infinity();
-                f.hi[i] = -std::numeric_limits<double>::infinity();
-            }
         for (uint32_t j = 0; j < anzahl && skala[achse] != 0.0; ++j) {
-            const Huelle& kd = boxen[dreiecke[j].rang];
-            Fach& f = faecher[fach(kd, achse)];
+            const uint32_t r = dreiecke[j].rang;
+            Fach& f = faecher[fach(boxen[r], achse)];
             ++f.n;
-            for (int i = 0; i < 3; ++i) {
-                f.lo[i] = std::min(f.lo[i], kd.min[i]);
-                f.hi[i] = std::max(f.hi[i], kd.max[i]);
-            }
+            f.s.Dazu(boxen[r], raender[r]);
         }
         auto flaeche = [](const double lo[3], const double hi[3]) {
             const double x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
@@ -1314,8 +1329,8 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
             for (int f = 0; f < kFaecher - 1; ++f) {
                 n += fa[f].n;
                 for (int i = 0; i < 3; ++i) {
-                    lo[i] = std::min(lo[i], fa[f].lo[i]);
-                    hi[i] = std::max(hi[i], fa[f].hi[i]);
+                    lo[i] = std::min(lo[i], fa[f].s.kmin[i]);
+                    hi[i] = std::max(hi[i], fa[f].s.kmax[i]);
                 }
                 nLinks[f] = n;
                 links[f] = n ? flaeche(lo, hi) * n : 0.0;
@@ -1328,8 +1343,8 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
             for (int f = kFaecher - 1; f > 0; --f) {
                 n += fa[f].n;
                 for (int i = 0; i < 3; ++i) {
-                    lo[i] = std::min(lo[i], fa[f].lo[i]);
-                    hi[i] = std::max(hi[i], fa[f].hi[i]);
+                    lo[i] = std::min(lo[i], fa[f].s.kmin[i]);
+                    hi[i] = std::max(hi[i], fa[f].s.kmax[i]);
                 }
                 if (n == 0 || nLinks[f - 1] == 0) continue;
                 const double kosten = links[f - 1] + flaeche(lo, hi) * n;
@@ -1360,8 +1375,18 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
                          });
     }
     k.achse = static_cast<uint8_t>(achse);
-    BaueHierarchie(anfang, mitte, boxen, raender, tiefe + 1, ziel);
-    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, tiefe + 1, ziel);
+    if (besteAchse >= 0) {
+        Spanne links, rechts;
+        for (int f = 0; f < kFaecher; ++f)
+            (f < besteGrenze ? links : rechts).Dazu(faecher[f].s);
+        BaueHierarchie(anfang, mitte, boxen, raender, tiefe + 1, ziel, &links);
+        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, tiefe + 1, ziel,
+                                 &rechts);
+    } else {
+        BaueHierarchie(anfang, mitte, boxen, raender, tiefe + 1, ziel, nullptr);
+        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, tiefe + 1, ziel,
+                                 nullptr);
+    }
     ziel[knoten] = k;
     return knoten;
 }

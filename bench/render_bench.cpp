@@ -3,20 +3,24 @@
 //
 //     render_bench <scene.szn> [width height] [target.bmp] [--profile-defaults] [--8bit]
 //                  [--shadows | --no-shadows] [--depth maxOctDepth]
-//                  [--limit maxIntersections] [--threads n]
+//                  [--limit maxIntersections] [--threads n] [--frames n]
 //
 // The options start as the built-in defaults (or the profile's); --threads 0 (the default)
-// traces on every core.
+// prepares and traces on every core. --frames n renders the scene as the n frames of an
+// animation, each a job of its own with its preparation, into an AVI file beside the target,
+// and prints the frames per second. The peak memory is the process's largest resident size.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 
 #include "model/netz.h"
 #include "model/netzkoerper.h"
 #include "model/szene.h"
+#include "raytrace/avi_datei.h"
 #include "raytrace/raytracer.h"
 #include "raytrace/render_optionen.h"
 
@@ -25,7 +29,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s <scene.szn> [width height] [target.bmp] [--profile-defaults]\n"
                      "       [--8bit] [--shadows|--no-shadows] [--depth maxOctDepth]\n"
-                     "       [--limit maxIntersections] [--threads n]\n",
+                     "       [--limit maxIntersections] [--threads n] [--frames n]\n",
                      argv[0]);
         return 2;
     }
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
     int zahl = 0;
     int breite = 320, hoehe = 240;
     int faeden = 0;
+    int bilder = 0;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--profile-defaults") == 0)
             continue;
@@ -59,6 +64,8 @@ int main(int argc, char** argv) {
             optionen.SetMaxIntersections(static_cast<int16_t>(std::atoi(argv[++i])));
         else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
             faeden = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            bilder = std::atoi(argv[++i]);
         else if (zahl == 0 && std::atoi(argv[i]) > 0)
             breite = std::atoi(argv[i]), ++zahl;
         else if (zahl == 1 && std::atoi(argv[i]) > 0)
@@ -86,6 +93,47 @@ int main(int argc, char** argv) {
         if (auto* nk = dynamic_cast<TNetzKoerper*>(k))
             for (TNetz* n = nk->netze; n; n = n->Naechstes())
                 dreiecke += n->AnzahlDreiecke();
+
+    if (bilder > 0) {
+        // The frames of an animation: a job each, its picture appended to the AVI file.
+        const std::string avi = ziel + ".avi";
+        const auto t0 = Uhr::now();
+        double vorbereitung = 0.0;
+        {
+            TAviDatei film(avi.c_str(), static_cast<int16_t>(breite), static_cast<int16_t>(hoehe),
+                           24, 1, nullptr);
+            if (!film.IstOffen()) {
+                std::fprintf(stderr, "%s: cannot write the AVI file\n", avi.c_str());
+                return 1;
+            }
+            for (int f = 0; f < bilder; ++f) {
+                TRaytracer job(nullptr, &szene, &optionen, 0, 0, ziel.c_str(), "",
+                               static_cast<int16_t>(f));
+                job.SetFaeden(static_cast<int16_t>(faeden));
+                const auto v0 = Uhr::now();
+                job.Vorbereiten(ok);
+                vorbereitung += std::chrono::duration<double>(Uhr::now() - v0).count();
+                int16_t done = 0;
+                if (ok) job.BildBerechnen(ok, done);
+                if (!ok || !done || !film.SchreibeBildAusDatei(ziel.c_str(), f)) {
+                    std::fprintf(stderr, "frame %d failed\n", f);
+                    return 1;
+                }
+            }
+        }
+        const double zeit = std::chrono::duration<double>(Uhr::now() - t0).count();
+        rusage nutzung{};
+        getrusage(RUSAGE_SELF, &nutzung);
+        std::printf("scene            %s (%d triangles)\n", argv[1], dreiecke);
+        std::printf("resolution       %d x %d%s\n", breite, hoehe,
+                    optionen.shadows ? ", shadows" : "");
+        std::printf("frames           %d into %s\n", bilder, avi.c_str());
+        std::printf("scene load       %.3f s\n", laden);
+        std::printf("animation        %.3f s (preparation %.3f s)\n", zeit, vorbereitung);
+        std::printf("frames/s         %.2f\n", bilder / zeit);
+        std::printf("peak memory      %.0f MB\n", nutzung.ru_maxrss / 1024.0);
+        return 0;
+    }
 
     TRaytracer job(nullptr, &szene, &optionen, 0, 0, ziel.c_str(), "", -1);
     job.SetFaeden(static_cast<int16_t>(faeden));
@@ -121,6 +169,9 @@ int main(int argc, char** argv) {
     std::printf("pixels/s         %.0f\n", pixel / bild);
     std::printf("rays/s           %.0f (%lld rays)\n", job.AnzahlStrahlen() / bild,
                 static_cast<long long>(job.AnzahlStrahlen()));
+    rusage nutzung{};
+    getrusage(RUSAGE_SELF, &nutzung);
+    std::printf("peak memory      %.0f MB\n", nutzung.ru_maxrss / 1024.0);
     std::printf("picture          %s\n", ziel.c_str());
     return 0;
 }

@@ -4,7 +4,10 @@
 # prints the medians of 5 runs and of the runs' ratios as a Markdown table, and our trace's
 # growth from the smallest to the largest size, also with our runs directly after each other;
 # then renders each size on one thread and on every core in turn; then, as the machine's own
-# ceiling for that, one single-threaded render of the smallest size on each core at once.
+# ceiling for that, one single-threaded render of the smallest size on each core at once; last
+# the whole job on the largest size (preparation, trace, peak memory) on one thread and on every
+# core, beside Embree's build and trace when Embree 3 (libembree-dev) is installed, with the
+# ratios, and the frames per second of an animation of 8 frames.
 #
 #     bench/vergleich.sh [build dir, default build] [work dir, default /tmp/tessarund-bench]
 #
@@ -23,6 +26,8 @@ if ! command -v povray >/dev/null; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends povray
 fi
 cmake --build "$BUILD" --target render_bench bench_szene >/dev/null
+# The Embree reference where Embree is installed (the target exists only then).
+cmake --build "$BUILD" --target embree_vergleich >/dev/null 2>&1 || true
 ARBEIT=$(mkdir -p "$ARBEIT" && cd "$ARBEIT" && pwd)
 
 # The median of the numbers on standard input.
@@ -179,3 +184,66 @@ for art in built-in profile; do
         -v m="$(spalte "$ARBEIT/grenze.txt" 2)" -v d="$(spalte "$ARBEIT/grenze.txt" 3)" \
         'BEGIN { printf "| %d | %s | %.2f s | %.2f s | %.1fx |\n", n, a, e, m, d }'
 done
+
+# The whole render job on the largest field at the profile's defaults: preparation (bodies,
+# octree) and trace on one thread and on every core, taken in turn, with the peak memory; with
+# Embree installed (embree_vergleich built) its reference, a Whitted tracer on Embree 3 with the
+# same triangles, camera, lights, depth and cut-off, in turn with ours, and the ratios; then the
+# frames per second of an animation of 8 frames (a job each, preparation included) into an AVI
+# file.
+EMBREE="$BUILD/bench/embree_vergleich"
+[ -x "$EMBREE" ] || EMBREE=""
+echo
+echo "Whole job, ${TRI[2]} triangles, profile defaults (median of $LAEUFE, in turn):"
+echo
+for t in 1 0; do : >"$ARBEIT/job$t.txt"; : >"$ARBEIT/embree$t.txt"; done
+for _ in $(seq "$LAEUFE"); do
+    for t in 1 0; do
+        gemessen "$BUILD/bench/render_bench" "$ARBEIT/feld2.szn" 640 480 "$ARBEIT/job$t.bmp" \
+            --profile-defaults --threads "$t" >"$ARBEIT/job.txt"
+        echo "$(wert_s preparation <"$ARBEIT/job.txt") $(wert_s "octree build" <"$ARBEIT/job.txt")" \
+            "$(wert_s "render " <"$ARBEIT/job.txt") $(cat "$ARBEIT/speicher.txt")" >>"$ARBEIT/job$t.txt"
+        if [ -n "$EMBREE" ]; then
+            gemessen "$EMBREE" "$ARBEIT/feld2.szn" 640 480 --profile-defaults --threads "$t" \
+                >"$ARBEIT/embree.txt"
+            echo "$(wert_s "bvh build" <"$ARBEIT/embree.txt") $(wert_s trace <"$ARBEIT/embree.txt")" \
+                "$(cat "$ARBEIT/speicher.txt")" >>"$ARBEIT/embree$t.txt"
+        fi
+    done
+done
+echo "| threads | preparation | of it the octree | trace | peak memory | Embree build | Embree trace | Embree memory |"
+echo "|---|---|---|---|---|---|---|---|"
+for t in 1 0; do
+    name=$([ $t = 1 ] && echo 1 || echo "all ($(nproc))")
+    eb=-1 et=-1 em=-1
+    if [ -n "$EMBREE" ]; then
+        eb=$(spalte "$ARBEIT/embree$t.txt" 1) et=$(spalte "$ARBEIT/embree$t.txt" 2)
+        em=$(spalte "$ARBEIT/embree$t.txt" 3)
+    fi
+    awk -v n="$name" -v p="$(spalte "$ARBEIT/job$t.txt" 1)" -v o="$(spalte "$ARBEIT/job$t.txt" 2)" \
+        -v r="$(spalte "$ARBEIT/job$t.txt" 3)" -v m="$(spalte "$ARBEIT/job$t.txt" 4)" \
+        -v eb="$eb" -v et="$et" -v em="$em" 'BEGIN {
+        if (eb < 0) printf "| %s | %.2f s | %.2f s | %.3f s | %d MB | - | - | - |\n", n, p, o, r, m
+        else printf "| %s | %.2f s | %.2f s | %.3f s | %d MB | %.2f s | %.3f s | %d MB |\n",
+                    n, p, o, r, m, eb, et, em }'
+done
+# Ratios: the whole job on every core to Embree's build and trace on every core, preparation on
+# one thread to Embree's build on one thread, peak memory to POV-Ray's at the same size.
+if [ -n "$EMBREE" ]; then
+    echo
+    awk -v p0="$(spalte "$ARBEIT/job0.txt" 1)" -v r0="$(spalte "$ARBEIT/job0.txt" 3)" \
+        -v p1="$(spalte "$ARBEIT/job1.txt" 1)" -v b0="$(spalte "$ARBEIT/embree0.txt" 1)" \
+        -v t0="$(spalte "$ARBEIT/embree0.txt" 2)" -v b1="$(spalte "$ARBEIT/embree1.txt" 1)" \
+        'BEGIN { printf "Whole job on every core / Embree build + trace: %.2f; preparation on one thread / Embree build on one thread: %.2f\n",
+                 (p0 + r0) / (b0 + t0), p1 / b1 }'
+fi
+awk -v m="$(spalte "$ARBEIT/job0.txt" 4)" -v pm="$(spalte "$ARBEIT/pov2.txt" 3)" \
+    'BEGIN { printf "Peak memory on every core / POV-Ray'"'"'s: %.2f\n", m / pm }'
+rm -f "$ARBEIT"/job*.txt "$ARBEIT"/job*.bmp "$ARBEIT"/embree*.txt
+for _ in $(seq "$LAEUFE"); do
+    "$BUILD/bench/render_bench" "$ARBEIT/feld2.szn" 640 480 "$ARBEIT/film.bmp" --profile-defaults \
+        --frames 8 | awk '/^frames\/s/ { print $2 }'
+done >"$ARBEIT/film.txt"
+echo
+echo "Animation of 8 frames on every core: $(median <"$ARBEIT/film.txt") frames/s"
+rm -f "$ARBEIT"/film.*

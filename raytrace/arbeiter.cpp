@@ -93,3 +93,17 @@ void TArbeiterPool::TAuftrag::Warte() {
     besitzt_ = false;
     pool_.besetzt_ = false;
 }
+
+void ParallelFuer(int faeden, int n, const std::function<void(int)>& aufgabe) {
+    if (n <= 0) return;
+    std::atomic<int> naechste{0};
+    auto nimm = [&](int) {
+        for (int i = naechste.fetch_add(1); i < n; i = naechste.fetch_add(1))
+            aufgabe(i);
+    };
+    const int helfer = std::min(faeden, n) - 1;
+    TArbeiterPool::TAuftrag auftrag(TArbeiterPool::Gemeinsam());
+    if (helfer > 0) auftrag.Starte(helfer, nimm);
+    nimm(0);
+    auftrag.Warte();
+}

@@ -68,3 +68,8 @@ private:
     int anzahl_ = 0;              // numbers of the task
     std::atomic<int> laufend_{0}; // numbers not yet returned or taken back
 };
+
+// Runs aufgabe(0) to aufgabe(n - 1), each once, on at most faeden threads: the program's pool's
+// and the caller's, which takes part and returns when all have returned. Alone when faeden is 1
+// or the pool is busy.
+void ParallelFuer(int faeden, int n, const std::function<void(int)>& aufgabe);

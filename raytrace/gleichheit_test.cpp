@@ -1,7 +1,9 @@
 // The octree with its leaf hierarchies, shadow shortcuts and worker threads gives the picture
 // of a single leaf tested in order on one thread, byte for byte.
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -173,6 +175,127 @@ TEST_F(GleichheitTest, StopDuringAThreadedRenderEndsItAndKeepsTheOldPicture) {
     EXPECT_EQ(LiesDatei(Ziel()), (std::vector<uint8_t>{'a', 'l', 't'}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Pfad()), fs::directory_iterator()), 1);
     protokoll.beiNachricht = nullptr;
+}
+
+// Points at infinity or not numbers, as a damaged file could give: the body's triangles are
+// never hit, and the picture is that of the scene without them.
+TEST_F(GleichheitTest, NonFinitePointsLeaveThePictureOfTheOtherBodies) {
+    optionen.shadows = 1;
+    optionen.SetResolutionX(90);
+    optionen.SetResolutionY(70);
+    SchwierigeSzene();
+    const auto ohne = Bild(6, 3, 1);
+    TNetz* n = Koerper(2);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 30; ++i) {
+        const double x = -6 + 0.4 * i;
+        const double w = i % 3 == 0 ? nan : i % 3 == 1 ? inf : -inf;
+        n->AddDreieck({x, -2, 1}, {x + 1, w, 1.5}, {x, 2, 2}, 0);
+        n->AddDreieck({w, -1, 0.5}, {x + 2, 1, 3}, {x, 3, 1}, 0);
+    }
+    for (int16_t faeden : {1, 4})
+        EXPECT_TRUE(Bild(6, 3, faeden) == ohne) << faeden << " threads";
+}
+
+// Bodies of unwelded Phong and Gouraud meshes with doubled, collapsed and collinear triangles:
+// prepared side by side they end as prepared one after the other, point for point.
+TEST_F(GleichheitTest, BodiesPreparedOnThreadsEndAsOnOneThread) {
+    auto abbild = [](TSzene& s) {
+        std::vector<double> werte;
+        for (TKoerper* k = s.koerper; k; k = k->Naechster()) {
+            auto* nk = dynamic_cast<TNetzKoerper*>(k);
+            TVektor mn, mx;
+            nk->GetGrenzen(mn, mx);
+            werte.insert(werte.end(), {mn.a, mn.b, mn.c, mx.a, mx.b, mx.c});
+            for (TNetz* n = nk->netze; n; n = n->Naechstes()) {
+                std::vector<TNetzPunkt*> punkte;
+                for (TNetzPunkt* p = n->punkte; p; p = p->Naechster()) {
+                    punkte.push_back(p);
+                    werte.insert(werte.end(), {p->position.a, p->position.b, p->position.c,
+                                               p->normale.a, p->normale.b, p->normale.c});
+                }
+                for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+                    for (TNetzPunkt* e : {d->eckeA, d->eckeB, d->eckeC})
+                        werte.push_back(static_cast<double>(
+                            std::find(punkte.begin(), punkte.end(), e) - punkte.begin()));
+                    werte.insert(werte.end(), {d->normale.a, d->normale.b, d->normale.c});
+                }
+            }
+        }
+        return werte;
+    };
+    auto szene = [this](TSzene& s) {
+        crt_srand(41);
+        for (int k = 0; k < 12; ++k) {
+            auto* body = new TNetzKoerper;
+            for (int m = 0; m < 2; ++m) {
+                TNetz* n = NeuesNetz(body);
+                n->material->schattierung = static_cast<int16_t>(1 + (k + m) % 2);
+                for (int i = 0; i < 150; ++i) {
+                    const TVektor a = ZufallsPunkt(5);
+                    const TVektor b = a + ZufallsPunkt(1), c = a + ZufallsPunkt(1);
+                    n->AddDreieck(a, b, c, 0);
+                    if (i % 5 == 0) n->AddDreieck(a, c, b, 0); // reversed twin
+                    if (i % 7 == 0) n->AddDreieck(a, a + TVektor(1e-6, 0, 0), b, 0); // collapsed
+                    if (i % 9 == 0) n->AddDreieck(a, (a + b) / 2.0, b, 0);           // collinear
+                }
+            }
+            s.AddKoerper(body);
+        }
+        Licht(s, {30, 20, 40});
+        Kamera(s, {25, 25, 25}, {0, 0, 0});
+    };
+    std::vector<double> erwartet;
+    for (int16_t faeden : {1, 5}) {
+        TSzene s;
+        szene(s);
+        TRaytracer j(nullptr, &s, &optionen, 0, 0, Ziel().c_str(), "", -1);
+        j.SetFaeden(faeden);
+        int16_t ok = 0;
+        j.Vorbereiten(ok);
+        ASSERT_EQ(ok, 1);
+        if (faeden == 1)
+            erwartet = abbild(s);
+        else
+            EXPECT_TRUE(abbild(s) == erwartet);
+    }
+    EXPECT_GT(erwartet.size(), 1000u);
+}
+
+// Stop while the octree is built on threads: the build ends at the message that stopped it,
+// the preparation fails quietly and the older picture stays.
+TEST_F(GleichheitTest, StopDuringAThreadedPreparationEndsItAndKeepsTheOldPicture) {
+    for (int i = 0; i < 400; ++i)
+        BodenQuadrat(szene, 3.0 * (i % 20), 3.0 * (i / 20), i % 3, 1);
+    optionen.SetMaxOctDepth(8);
+    optionen.SetMaxIntersections(1);
+    SchreibeDatei(Ziel(), {'a', 'l', 't'});
+    // The whole tree, for comparison.
+    TRaytracer& ganz = Job(-1, 0);
+    ganz.SetFaeden(4);
+    int16_t ok = 0;
+    ganz.Vorbereiten(ok);
+    ASSERT_EQ(ok, 1);
+    const int32_t alle = ganz.OctreeZellen();
+    job.reset();
+
+    static TRaytracer* laufend = nullptr;
+    protokoll.beiNachricht = [](int) { laufend->Abbrechen(); };
+    protokoll.nachrichten = 0;
+    laufend = &Job(-1, 1);
+    laufend->SetFaeden(4);
+    ok = 1;
+    laufend->Vorbereiten(ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(protokoll.nachrichten, 1);
+    EXPECT_TRUE(protokoll.meldungen.empty());
+    EXPECT_EQ(szene.octree, nullptr);
+    EXPECT_LT(laufend->OctreeZellen(), alle / 2);
+    job.reset();
+    protokoll.beiNachricht = nullptr;
+    EXPECT_EQ(LiesDatei(Ziel()), (std::vector<uint8_t>{'a', 'l', 't'}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Pfad()), fs::directory_iterator()), 1);
 }
 
 } // namespace

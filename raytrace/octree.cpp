@@ -1,13 +1,16 @@
 #include "raytrace/octree.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 
 #include "model/netz.h"
 #include "model/netzkoerper.h"
+#include "model/sortierung.h"
 #include "model/szene.h"
+#include "raytrace/arbeiter.h"
 #include "raytrace/dienste.h"
 #include "raytrace/render_optionen.h"
 
@@ -23,15 +26,100 @@ void LoescheOctree(TOctree* octree) {
     delete octree;
 }
 
+bool Endlich(const TVektor& v) {
+    return std::isfinite(v.a) && std::isfinite(v.b) && std::isfinite(v.c);
+}
+
+constexpr double kUnendlich = std::numeric_limits<double>::infinity();
+
+bool Endlich(const TNetzDreieck& d) {
+    return Endlich(d.eckeA->position) && Endlich(d.eckeB->position) && Endlich(d.eckeC->position);
+}
+
+// The children of a cell that do not lie in half h (0 or 1, as the child's index bit) of
+// axis a.
+constexpr unsigned kOhneHaelfte[3][2] = {{0xAA, 0x55}, {0xCC, 0x33}, {0xF0, 0x0F}};
+
+// The entries of a level's split cells go to the threads in runs of this many.
+constexpr size_t kStueck = 512;
+
+// Runs aufgabe(von, bis) over consecutive parts of 0..n on the pool, this thread taking part.
+template <typename F> void ParallelStuecke(int faeden, size_t n, F&& aufgabe) {
+    constexpr size_t kGroesse = 16384;
+    const size_t stuecke = (n + kGroesse - 1) / kGroesse;
+    ParallelFuer(faeden, static_cast<int>(stuecke), [&](int i) {
+        const size_t von = static_cast<size_t>(i) * kGroesse;
+        aufgabe(von, std::min(n, von + kGroesse));
+    });
+}
+
+} // namespace
+
+// The box of a triangle's corners.
+struct TOctree::Huelle {
+    double min[3];
+    double max[3];
+};
+
+namespace {
+
+TOctree::Huelle Ecken(const TNetzDreieck& d) {
+    const TVektor& a = d.eckeA->position;
+    const TVektor& b = d.eckeB->position;
+    const TVektor& c = d.eckeC->position;
+    return {{std::min({a.a, b.a, c.a}), std::min({a.b, b.b, c.b}), std::min({a.c, b.c, c.c})},
+            {std::max({a.a, b.a, c.a}), std::max({a.b, b.b, c.b}), std::max({a.c, b.c, c.c})}};
+}
+
+// The bits of v spread to every third place.
+uint32_t Spreize(uint32_t v) {
+    v &= 0x3FF;
+    v = (v | (v << 16)) & 0x030000FF;
+    v = (v | (v << 8)) & 0x0300F00F;
+    v = (v | (v << 4)) & 0x030C30C3;
+    v = (v | (v << 2)) & 0x09249249;
+    return v;
+}
+
+// The Morton code of the centre of a box in the scene box from l with extents e.
+uint32_t MortonCode(const TOctree::Huelle& h, const double l[3], const double e[3]) {
+    uint32_t c = 0;
+    for (int a = 0; a < 3; ++a) {
+        double u = ((h.min[a] + h.max[a]) / 2.0 - l[a]) / e[a] * 1023.0;
+        u = u > 0.0 ? (u < 1023.0 ? u : 1023.0) : 0.0;
+        c |= Spreize(static_cast<uint32_t>(u)) << a;
+    }
+    return c;
+}
+
 } // namespace
 
 // A triangle that may overlap a cell, with the box of its corners.
 struct TOctree::Kandidat {
     TNetzDreieck* dreieck;
-    uint32_t nummer;
+    uint32_t netz; // in the build's list of meshes
     double min[3];
     double max[3];
 };
+
+namespace {
+
+// A mesh of the build, with its body and its part of the candidates.
+struct TBauNetz {
+    TBauNetz(TKoerper* k, TNetz* n) : koerper(k), netz(n) {}
+    TKoerper* koerper;
+    TNetz* netz;
+    uint32_t anfang = 0, anzahl = 0;
+    std::vector<TOctree::Kandidat> funde; // in the mesh's order, until they are numbered
+    // The box of its triangles' corners.
+    double min[3] = {kUnendlich, kUnendlich, kUnendlich};
+    double max[3] = {-kUnendlich, -kUnendlich, -kUnendlich};
+};
+
+} // namespace
+
+// Entries are the tree's largest store, one per triangle: 96 bytes, a cache line and a half.
+static_assert(sizeof(TOctreeEintrag) == 96);
 
 int16_t TOctreeEintrag::Schnitt(const TStrahl& strahl, double& t, TVektor& punkt) const {
     const TVektor& o = strahl.start;
@@ -45,6 +133,7 @@ int16_t TOctreeEintrag::Schnitt(const TStrahl& strahl, double& t, TVektor& punkt
     const double qa = h.a - p0.a, qb = h.b - p0.b, qc = h.c - p0.c;
     const double qp = ebene == 1 ? qb : qa;
     const double qq = ebene == 0 ? qb : qc;
+    const double det = Det();
     const double alpha = (qp * e2q - qq * e2p) / det;
     const double beta = (e1p * qq - e1q * qp) / det;
     if (alpha >= 0.0 && alpha <= 1.0 && beta >= 0.0 && beta <= 1.0 && alpha + beta <= 1.0) {
@@ -79,6 +168,7 @@ void TOctree::Aufbauen() {
     delete root;
     root = nullptr;
     eintraege_.clear();
+    netze_.clear();
     indizes_.clear();
     innen_.clear();
     blaetter_.clear();
@@ -96,6 +186,7 @@ void TOctree::Aufbauen() {
         scene->octree = this;
         return;
     }
+    if (faeden_ > 1) TArbeiterPool::Gemeinsam().Bereitstellen(faeden_);
     TVektor lo, hi;
     erster->GetGrenzen(lo, hi);
     for (TKoerper* k = erster->Naechster(); k; k = k->Naechster()) {
@@ -104,7 +195,62 @@ void TOctree::Aufbauen() {
         lo = TVektor(std::min(lo.a, a.a), std::min(lo.b, a.b), std::min(lo.c, a.c));
         hi = TVektor(std::max(hi.a, b.a), std::max(hi.b, b.b), std::max(hi.c, b.c));
     }
+
+    // Corners turned so that the smallest x comes first, triangles ordered by smallest x; each
+    // mesh on its own (the sort mode is set once, as TNetz::SortDreiecke(1) sets it).
+    scene->sortModus = 1;
+    std::vector<TBauNetz> netze;
+    for (TKoerper* k = erster; k; k = k->Naechster()) {
+        auto* nk = dynamic_cast<TNetzKoerper*>(k);
+        if (!nk) continue;
+        for (TNetz* n = nk->netze; n; n = n->Naechstes())
+            netze.emplace_back(k, n);
+    }
+    dreieckSortierung.modus = kSortX;
+    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
+        TBauNetz& bn = netze[static_cast<size_t>(i)];
+        TNetz* n = bn.netz;
+        n->OrdneEcken();
+        n->dreiecke = ListenSortierung(1, 1).Sortiere(n->dreiecke);
+        // The mesh's candidates in its order. A corner at infinity or not a number: the
+        // triangle can never be hit.
+        bn.funde.reserve(static_cast<size_t>(n->AnzahlDreiecke()));
+        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+            if (!Endlich(*d)) continue;
+            const Huelle h = Ecken(*d);
+            for (int a = 0; a < 3; ++a) {
+                bn.min[a] = std::min(bn.min[a], h.min[a]);
+                bn.max[a] = std::max(bn.max[a], h.max[a]);
+            }
+            bn.funde.push_back({d,
+                                static_cast<uint32_t>(i),
+                                {h.min[0], h.min[1], h.min[2]},
+                                {h.max[0], h.max[1], h.max[2]}});
+        }
+        bn.anzahl = static_cast<uint32_t>(bn.funde.size());
+    });
+    netze_.clear();
+    for (const TBauNetz& n : netze)
+        netze_.emplace_back(n.netz, n.koerper);
+    uint32_t summe = 0;
+    for (TBauNetz& n : netze) {
+        n.anfang = summe;
+        summe += n.anzahl;
+    }
+
+    // A point at infinity leaves a body without a usable box: such an axis spans the triangles
+    // the tree holds instead.
     double* achsen[3][2] = {{&lo.a, &hi.a}, {&lo.b, &hi.b}, {&lo.c, &hi.c}};
+    for (int a = 0; a < 3; ++a) {
+        if (std::isfinite(*achsen[a][0]) && std::isfinite(*achsen[a][1])) continue;
+        double mn = std::numeric_limits<double>::infinity(), mx = -mn;
+        for (const TBauNetz& n : netze) {
+            mn = std::min(mn, n.min[a]);
+            mx = std::max(mx, n.max[a]);
+        }
+        *achsen[a][0] = summe == 0 ? 0.0 : mn;
+        *achsen[a][1] = summe == 0 ? 0.0 : mx;
+    }
     for (auto& achse : achsen) {
         if (*achse[1] - *achse[0] < kEps) {
             *achse[0] -= 2e-5;
@@ -113,82 +259,84 @@ void TOctree::Aufbauen() {
     }
     smallestCell = std::min({hi.a - lo.a, hi.b - lo.b, hi.c - lo.c});
 
-    // Corners turned so that the smallest x comes first, triangles ordered by smallest x.
-    scene->sortModus = 1;
-    std::vector<Kandidat> alle;
-    for (TKoerper* k = erster; k; k = k->Naechster()) {
-        auto* nk = dynamic_cast<TNetzKoerper*>(k);
-        if (!nk) continue;
-        nk->OrdneEcken();
-        for (TNetz* n = nk->netze; n; n = n->Naechstes()) {
-            n->SortDreiecke(1);
-            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
-                const TVektor& a = d->eckeA->position;
-                const TVektor& b = d->eckeB->position;
-                const TVektor& c = d->eckeC->position;
-                TOctreeEintrag e;
-                e.dreieck = d;
-                e.netz = n;
-                e.koerper = k;
-                e.p0 = a;
-                e.normal = d->normale;
-                const TVektor e1 = b - a, e2 = c - a;
-                const double dets[3] = {e1.a * e2.b - e1.b * e2.a, e1.b * e2.c - e1.c * e2.b,
-                                        e1.a * e2.c - e1.c * e2.a};
-                const double pq[3][4] = {
-                    {e1.a, e1.b, e2.a, e2.b}, {e1.b, e1.c, e2.b, e2.c}, {e1.a, e1.c, e2.a, e2.c}};
-                for (int16_t i = 0; i < 3 && e.ebene < 0; ++i) {
-                    if (!(std::fabs(dets[i]) > kEps)) continue;
-                    e.ebene = i;
-                    e.det = dets[i];
-                    e.e1p = pq[i][0];
-                    e.e1q = pq[i][1];
-                    e.e2p = pq[i][2];
-                    e.e2q = pq[i][3];
-                }
-                Kandidat kand{d,
-                              static_cast<uint32_t>(eintraege_.size()),
-                              {std::min({a.a, b.a, c.a}), std::min({a.b, b.b, c.b}),
-                               std::min({a.c, b.c, c.c})},
-                              {std::max({a.a, b.a, c.a}), std::max({a.b, b.b, c.b}),
-                               std::max({a.c, b.c, c.c})}};
-                alle.push_back(kand);
-                eintraege_.push_back(e);
+    // Triangles numbered along a Morton curve of their centres in the scene box, so that the
+    // triangles of a cell lie close together in memory; equal codes keep the order of the
+    // scene. The candidates and the cells' lists keep the order of the scene (so that a level
+    // reads the candidates in their order); only the numbers follow the curve.
+    // rang[i]: the number of the scene's i-th candidate.
+    TSpeicher<uint32_t> rang(summe);
+    {
+        const double l[3] = {lo.a, lo.b, lo.c};
+        const double e[3] = {hi.a - lo.a, hi.b - lo.b, hi.c - lo.c};
+        ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
+            const TBauNetz& n = netze[static_cast<size_t>(i)];
+            for (uint32_t j = 0; j < n.anzahl; ++j) {
+                const Kandidat& k = n.funde[j];
+                rang[n.anfang + j] = MortonCode(
+                    {{k.min[0], k.min[1], k.min[2]}, {k.max[0], k.max[1], k.max[2]}}, l, e);
             }
-        }
+        });
+        Nummeriere(rang);
     }
+    TSpeicher<Kandidat> alle(summe);
+    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
+        TBauNetz& n = netze[static_cast<size_t>(i)];
+        std::copy(n.funde.begin(), n.funde.end(), alle.begin() + n.anfang);
+        std::vector<Kandidat>().swap(n.funde);
+    });
 
-    NummeriereRaeumlich(alle, lo, hi);
-
-    // The root's list: the candidates that meet its box, in their order.
+    // The root's list: the candidates that meet its box, in the order of the scene.
     std::vector<uint32_t> wurzelListe;
     {
         const double box[6] = {lo.a - kEps, hi.a + kEps, lo.b - kEps,
                                hi.b + kEps, lo.c - kEps, hi.c + kEps};
-        for (uint32_t i = 0; i < alle.size(); ++i)
-            if (InZelle(alle[i], box)) wurzelListe.push_back(i);
+        TSpeicher<uint8_t> drin(alle.size());
+        ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
+            for (size_t i = von; i < bis; ++i)
+                drin[i] = static_cast<uint8_t>(InZelle(alle[i], box));
+        });
+        wurzelListe.reserve(alle.size());
+        for (size_t i = 0; i < alle.size(); ++i)
+            if (drin[i]) wurzelListe.push_back(static_cast<uint32_t>(i));
     }
     octreeNachrichtenZaehler = 0;
+    const double wurzelBox[6] = {lo.a, hi.a, lo.b, hi.b, lo.c, hi.c};
     for (tiefe_ = options->maxOctDepth; tiefe_ >= 1; --tiefe_) {
         ueberlauf_ = false;
         zellen_ = 0;
         indizes_.clear();
-        std::vector<uint32_t> liste = wurzelListe;
-        root = Unterteile(lo.a, hi.a, lo.b, hi.b, lo.c, hi.c, 1, liste, alle);
+        root = Unterteile(wurzelBox, wurzelListe, alle, rang);
         if (!ueberlauf_ || tiefe_ == 1 || abortFlag) break;
         delete root;
         root = nullptr;
     }
+    std::vector<uint32_t>().swap(wurzelListe);
     if (root && !abortFlag) {
+        // The entries once the candidates are gone, so that the two are never held at once.
+        struct Quelle {
+            TNetzDreieck* dreieck;
+            uint32_t netz;
+        };
+        TSpeicher<Quelle> quelle(alle.size());
+        ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
+            for (size_t k = von; k < bis; ++k)
+                quelle[rang[k]] = {alle[k].dreieck, alle[k].netz};
+        });
+        TSpeicher<Kandidat>().swap(alle);
+        TSpeicher<uint32_t>().swap(rang);
+        eintraege_.resize(quelle.size());
+        ParallelStuecke(faeden_, quelle.size(), [&](size_t von, size_t bis) {
+            for (size_t k = von; k < bis; ++k)
+                eintraege_[k] = NeuerEintrag(quelle[k].dreieck, quelle[k].netz);
+        });
+        TSpeicher<Quelle>().swap(quelle);
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
                                std::fabs(hi.b), std::fabs(hi.c)});
         randAbsolut_ = 1e-8 * (1.0 + randSkala_);
-        // The candidates by number, as the hierarchies look them up.
-        std::sort(alle.begin(), alle.end(),
-                  [](const Kandidat& a, const Kandidat& b) { return a.nummer < b.nummer; });
-        BaueHierarchien(alle);
+        BaueHierarchien();
     }
-    if (root) {
+    // An abandoned tree has no entries: the walk finds none of its cells.
+    if (root && !abortFlag) {
         const double unendlich = std::numeric_limits<double>::infinity();
         const double wurzelZelle[6] = {lo.a, hi.a, lo.b, hi.b, lo.c, hi.c};
         wurzel_ =
@@ -201,45 +349,51 @@ void TOctree::Aufbauen() {
     scene->octree = this;
 }
 
-namespace {
-
-// The bits of v spread to every third place.
-uint32_t Spreize(uint32_t v) {
-    v &= 0x3FF;
-    v = (v | (v << 16)) & 0x030000FF;
-    v = (v | (v << 8)) & 0x0300F00F;
-    v = (v | (v << 4)) & 0x030C30C3;
-    v = (v | (v << 2)) & 0x09249249;
-    return v;
+TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, uint32_t netz) {
+    const TVektor& a = d->eckeA->position;
+    const TVektor& b = d->eckeB->position;
+    const TVektor& c = d->eckeC->position;
+    TOctreeEintrag e;
+    e.dreieck = d;
+    e.netz = netz;
+    e.p0 = a;
+    e.normal = d->normale;
+    const TVektor e1 = b - a, e2 = c - a;
+    const double dets[3] = {e1.a * e2.b - e1.b * e2.a, e1.b * e2.c - e1.c * e2.b,
+                            e1.a * e2.c - e1.c * e2.a};
+    const double pq[3][4] = {
+        {e1.a, e1.b, e2.a, e2.b}, {e1.b, e1.c, e2.b, e2.c}, {e1.a, e1.c, e2.a, e2.c}};
+    for (int16_t i = 0; i < 3 && e.ebene < 0; ++i) {
+        if (!(std::fabs(dets[i]) > kEps)) continue;
+        e.ebene = i;
+        e.e1p = pq[i][0];
+        e.e1q = pq[i][1];
+        e.e2p = pq[i][2];
+        e.e2q = pq[i][3];
+    }
+    return e;
 }
 
-} // namespace
-
-void TOctree::NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo,
-                                  const TVektor& hi) {
-    // Triangles numbered along a Morton curve of their centres, so that the triangles of a
-    // cell lie close together in memory. The candidates keep their order (the order of the
-    // cells' lists); only their numbers change.
-    const size_t n = alle.size();
-    const double l[3] = {lo.a, lo.b, lo.c};
-    const double e[3] = {hi.a - lo.a, hi.b - lo.b, hi.c - lo.c};
-    std::vector<std::pair<uint32_t, uint32_t>> code(n);
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t c = 0;
-        for (int a = 0; a < 3; ++a) {
-            double u = ((alle[i].min[a] + alle[i].max[a]) / 2.0 - l[a]) / e[a] * 1023.0;
-            u = u > 0.0 ? (u < 1023.0 ? u : 1023.0) : 0.0;
-            c |= Spreize(static_cast<uint32_t>(u)) << a;
-        }
-        code[i] = {c, static_cast<uint32_t>(i)};
+void TOctree::Nummeriere(TSpeicher<uint32_t>& code) {
+    // A stable sort of the codes with their places, by the 30 bits of the code, ten at a time
+    // from the lowest.
+    const size_t n = code.size();
+    TSpeicher<uint64_t> schluessel(n), hilf(n);
+    for (size_t i = 0; i < n; ++i)
+        schluessel[i] = static_cast<uint64_t>(code[i]) << 32 | i;
+    for (int schritt = 0; schritt < 3; ++schritt) {
+        const int schub = 32 + 10 * schritt;
+        uint32_t zaehler[1025] = {};
+        for (size_t i = 0; i < n; ++i)
+            ++zaehler[((schluessel[i] >> schub) & 0x3FF) + 1];
+        for (size_t f = 1; f < 1025; ++f)
+            zaehler[f] += zaehler[f - 1];
+        for (size_t i = 0; i < n; ++i)
+            hilf[zaehler[(schluessel[i] >> schub) & 0x3FF]++] = schluessel[i];
+        schluessel.swap(hilf);
     }
-    std::sort(code.begin(), code.end());
-    std::vector<TOctreeEintrag> neu(n);
-    for (size_t k = 0; k < n; ++k) {
-        neu[k] = eintraege_[code[k].second];
-        alle[code[k].second].nummer = static_cast<uint32_t>(k);
-    }
-    eintraege_.swap(neu);
+    for (size_t k = 0; k < n; ++k)
+        code[static_cast<uint32_t>(schluessel[k])] = static_cast<uint32_t>(k);
 }
 
 int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
@@ -253,77 +407,215 @@ int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
     return DreieckImQuader(*k.dreieck, box);
 }
 
-TOctreeKnoten* TOctree::Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
-                                   int16_t tiefe, std::vector<uint32_t>& eigene,
-                                   const std::vector<Kandidat>& alle) {
-    if (ueberlauf_) return nullptr;
-    if (pumpMessages) {
-        if (++octreeNachrichtenZaehler > 100) {
-            raytraceNachricht();
-            if (abortFlag) return nullptr;
-            octreeNachrichtenZaehler = 0;
+TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
+                                   const TSpeicher<Kandidat>& alle,
+                                   const TSpeicher<uint32_t>& rang) {
+    // The cells are made a level at a time, the children of a level's split cells in their
+    // order; each child's list is its parent's list filtered in order, whatever thread filters
+    // which part of it. Message hand-on, abort and the bounds stay on this thread.
+    struct Offen {
+        TOctreeKnoten** platz;
+        double b[6]; // the cell's box, not widened
+        int16_t tiefe;
+        size_t anfang, anzahl; // its list in the level's store
+    };
+    struct Stueck {
+        size_t offen; // the split cell
+        size_t von, bis;
+    };
+    TOctreeKnoten* wurzel = nullptr;
+    std::vector<Offen> offen{
+        {&wurzel,
+         {wurzelBox[0], wurzelBox[1], wurzelBox[2], wurzelBox[3], wurzelBox[4], wurzelBox[5]},
+         1,
+         0,
+         liste.size()}};
+    std::vector<uint32_t> ebene = liste, naechste;
+    TSpeicher<uint32_t> blattListen; // the leaves' lists as the levels reach them
+    size_t eintraegeGesamt = 0;
+    struct Kopie {
+        size_t von, anzahl, nach; // a leaf's list in the level's store and in blattListen
+    };
+    std::vector<Kopie> kopien;
+    bool halt = false;
+    while (!offen.empty() && !halt) {
+        std::vector<size_t> geteilt;
+        for (size_t j = 0; j < offen.size(); ++j) {
+            const Offen& o = offen[j];
+            if (pumpMessages) {
+                if (++octreeNachrichtenZaehler > 100) {
+                    raytraceNachricht();
+                    // The cells not made yet stay missing.
+                    if (abortFlag) {
+                        halt = true;
+                        break;
+                    }
+                    octreeNachrichtenZaehler = 0;
+                }
+            }
+            const double* b = o.b;
+            const double s = std::min({b[1] - b[0], b[3] - b[2], b[5] - b[4]});
+            if (s < smallestCell) smallestCell = s;
+            const bool zuKlein = s <= 2e-5;
+            const int32_t grenze = tiefe_ > o.tiefe ? options->maxIntersections : -1;
+            auto* zelle = new TOctreeKnoten;
+            *o.platz = zelle;
+            ++zellen_;
+            zelle->xmin = b[0] - kEps;
+            zelle->xmax = b[1] + kEps;
+            zelle->ymin = b[2] - kEps;
+            zelle->ymax = b[3] + kEps;
+            zelle->zmin = b[4] - kEps;
+            zelle->zmax = b[5] + kEps;
+            zelle->centre = TVektor((b[0] + b[1]) / 2.0, (b[2] + b[3]) / 2.0, (b[4] + b[5]) / 2.0);
+            const bool teilen = grenze != -1 && static_cast<int64_t>(o.anzahl) > grenze && !zuKlein;
+            if (zellen_ + (teilen ? 8 : 0) > kMaxOctreeZellen ||
+                eintraegeGesamt + (teilen ? 0 : o.anzahl) > kMaxOctreeEintraege) {
+                ueberlauf_ = true;
+                halt = true;
+                break;
+            }
+            if (!teilen) {
+                zelle->leaf = 1;
+                zelle->erster = static_cast<uint32_t>(eintraegeGesamt);
+                zelle->anzahl = static_cast<uint32_t>(o.anzahl);
+                kopien.push_back({o.anfang, o.anzahl, eintraegeGesamt});
+                eintraegeGesamt += o.anzahl;
+                continue;
+            }
+            zelle->leaf = 0;
+            geteilt.push_back(j);
         }
-    }
-    double s = std::min({x1 - x0, y1 - y0, z1 - z0});
-    if (s < smallestCell) smallestCell = s;
-    const bool zuKlein = s <= 2e-5;
-    const int32_t grenze = tiefe_ > tiefe ? options->maxIntersections : -1;
-    const double box[6] = {x0 - kEps, x1 + kEps, y0 - kEps, y1 + kEps, z0 - kEps, z1 + kEps};
+        // The level's leaves keep their lists, each candidate as its number.
+        blattListen.resize(eintraegeGesamt);
+        ParallelFuer(faeden_, static_cast<int>(kopien.size()), [&](int i) {
+            const Kopie& k = kopien[static_cast<size_t>(i)];
+            for (size_t j = 0; j < k.anzahl; ++j)
+                blattListen[k.nach + j] = rang[ebene[k.von + j]];
+        });
+        kopien.clear();
+        if (halt || geteilt.empty()) break;
 
-    auto* zelle = new TOctreeKnoten;
-    ++zellen_;
-    zelle->xmin = box[0];
-    zelle->xmax = box[1];
-    zelle->ymin = box[2];
-    zelle->ymax = box[3];
-    zelle->zmin = box[4];
-    zelle->zmax = box[5];
-    const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0, cz = (z0 + z1) / 2.0;
-    zelle->centre = TVektor(cx, cy, cz);
-
-    const bool teilen = grenze != -1 && static_cast<int64_t>(eigene.size()) > grenze && !zuKlein;
-    if (zellen_ + (teilen ? 8 : 0) > kMaxOctreeZellen ||
-        indizes_.size() + (teilen ? 0 : eigene.size()) > kMaxOctreeEintraege) {
-        ueberlauf_ = true;
-        return zelle;
-    }
-    if (!teilen) {
-        zelle->leaf = 1;
-        zelle->erster = static_cast<uint32_t>(indizes_.size());
-        zelle->anzahl = static_cast<uint32_t>(eigene.size());
-        for (uint32_t k : eigene)
-            indizes_.push_back(alle[k].nummer);
-        return zelle;
-    }
-    zelle->leaf = 0;
-    // The children's lists in one pass over this cell's list: each child's triangles are among
-    // its parent's, in the same order.
-    double kinder[8][6];
-    std::vector<uint32_t> listen[8];
-    for (int i = 0; i < 8; ++i) {
-        const double ax0 = (i & 1) ? cx : x0, ax1 = (i & 1) ? x1 : cx;
-        const double ay0 = (i & 2) ? y0 : cy, ay1 = (i & 2) ? cy : y1;
-        const double az0 = (i & 4) ? z0 : cz, az1 = (i & 4) ? cz : z1;
-        const double kbox[6] = {ax0, ax1, ay0, ay1, az0, az1};
-        std::copy(kbox, kbox + 6, kinder[i]);
-    }
-    for (uint32_t k : eigene) {
-        const Kandidat& kand = alle[k];
-        for (int i = 0; i < 8; ++i) {
-            const double* b = kinder[i];
-            const double kbox[6] = {b[0] - kEps, b[1] + kEps, b[2] - kEps,
-                                    b[3] + kEps, b[4] - kEps, b[5] + kEps};
-            if (InZelle(kand, kbox)) listen[i].push_back(k);
+        // The children's boxes, widened for the overlap test.
+        std::vector<std::array<std::array<double, 6>, 8>> kinder(geteilt.size());
+        std::vector<Stueck> stuecke;
+        for (size_t t = 0; t < geteilt.size(); ++t) {
+            const Offen& o = offen[geteilt[t]];
+            const double* b = o.b;
+            const double cx = (b[0] + b[1]) / 2.0, cy = (b[2] + b[3]) / 2.0,
+                         cz = (b[4] + b[5]) / 2.0;
+            for (int i = 0; i < 8; ++i) {
+                const double ax0 = (i & 1) ? cx : b[0], ax1 = (i & 1) ? b[1] : cx;
+                const double ay0 = (i & 2) ? b[2] : cy, ay1 = (i & 2) ? cy : b[3];
+                const double az0 = (i & 4) ? b[4] : cz, az1 = (i & 4) ? cz : b[5];
+                kinder[t][i] = {ax0, ax1, ay0, ay1, az0, az1};
+            }
+            for (size_t v = 0; v < o.anzahl; v += kStueck)
+                stuecke.push_back({t, o.anfang + v, o.anfang + std::min(o.anzahl, v + kStueck)});
         }
+        // Which children each entry of a split cell goes to, and how many each run gives.
+        std::vector<uint8_t> maske(ebene.size());
+        std::vector<std::array<size_t, 8>> zahl(stuecke.size());
+        ParallelFuer(faeden_, static_cast<int>(stuecke.size()), [&](int si) {
+            const Stueck& st = stuecke[static_cast<size_t>(si)];
+            double kbox[8][6];
+            for (int i = 0; i < 8; ++i) {
+                const auto& kb = kinder[st.offen][i];
+                const double w[6] = {kb[0] - kEps, kb[1] + kEps, kb[2] - kEps,
+                                     kb[3] + kEps, kb[4] - kEps, kb[5] + kEps};
+                std::copy(w, w + 6, kbox[i]);
+            }
+            // Along each axis the two halves' bounds (the children of a half share them): a
+            // triangle's box that misses one rules out four children at once.
+            double haelfte[3][2][2];
+            for (int a = 0; a < 3; ++a)
+                for (int h = 0; h < 2; ++h) {
+                    const double* b = kbox[h << a];
+                    haelfte[a][h][0] = b[2 * a];
+                    haelfte[a][h][1] = b[2 * a + 1];
+                }
+            std::array<size_t, 8> z{};
+            for (size_t k = st.von; k < st.bis; ++k) {
+                const Kandidat& kand = alle[ebene[k]];
+                unsigned moeglich = 0xFF;
+                for (int a = 0; a < 3; ++a)
+                    for (int h = 0; h < 2; ++h)
+                        if (kand.max[a] < haelfte[a][h][0] || kand.min[a] > haelfte[a][h][1])
+                            moeglich &= kOhneHaelfte[a][h];
+                uint8_t m = 0;
+                for (; moeglich; moeglich &= moeglich - 1) {
+                    const int i = std::countr_zero(moeglich);
+                    if (InZelle(kand, kbox[i])) {
+                        m |= static_cast<uint8_t>(1u << i);
+                        ++z[static_cast<size_t>(i)];
+                    }
+                }
+                maske[k] = m;
+            }
+            zahl[static_cast<size_t>(si)] = z;
+        });
+        // Each child's list after its siblings' before it, its runs in order.
+        std::vector<Offen> neu;
+        neu.reserve(geteilt.size() * 8);
+        std::vector<std::array<size_t, 8>> ziel(stuecke.size());
+        size_t platz = 0;
+        for (size_t t = 0, si = 0; t < geteilt.size(); ++t) {
+            const size_t erstesStueck = si;
+            while (si < stuecke.size() && stuecke[si].offen == t)
+                ++si;
+            const Offen& o = offen[geteilt[t]];
+            TOctreeKnoten* zelle = *o.platz;
+            for (int i = 0; i < 8; ++i) {
+                const size_t anfang = platz;
+                for (size_t s = erstesStueck; s < si; ++s) {
+                    ziel[s][i] = platz;
+                    platz += zahl[s][i];
+                }
+                Offen kind{&zelle->children[i],
+                           {},
+                           static_cast<int16_t>(o.tiefe + 1),
+                           anfang,
+                           platz - anfang};
+                std::copy(kinder[t][i].begin(), kinder[t][i].end(), kind.b);
+                neu.push_back(kind);
+            }
+        }
+        naechste.resize(platz);
+        ParallelFuer(faeden_, static_cast<int>(stuecke.size()), [&](int si) {
+            const Stueck& st = stuecke[static_cast<size_t>(si)];
+            std::array<size_t, 8> z = ziel[static_cast<size_t>(si)];
+            for (size_t k = st.von; k < st.bis; ++k)
+                for (unsigned m = maske[k]; m; m &= m - 1)
+                    naechste[z[std::countr_zero(m)]++] = ebene[k];
+        });
+        offen.swap(neu);
+        ebene.swap(naechste);
     }
-    std::vector<uint32_t>().swap(eigene);
-    for (int i = 0; i < 8; ++i) {
-        const double* b = kinder[i];
-        zelle->children[i] =
-            Unterteile(b[0], b[1], b[2], b[3], b[4], b[5], tiefe + 1, listen[i], alle);
-        std::vector<uint32_t>().swap(listen[i]);
+
+    // The leaves' lists into the index store in the order of a walk depth first.
+    std::vector<TOctreeKnoten*> stapel;
+    if (wurzel) stapel.push_back(wurzel);
+    size_t platz = 0;
+    while (!stapel.empty()) {
+        TOctreeKnoten* z = stapel.back();
+        stapel.pop_back();
+        if (z->leaf) {
+            kopien.push_back({z->erster, z->anzahl, platz});
+            z->erster = static_cast<uint32_t>(platz);
+            platz += z->anzahl;
+            continue;
+        }
+        for (int i = 7; i >= 0; --i)
+            if (z->children[i]) stapel.push_back(z->children[i]);
     }
-    return zelle;
+    indizes_.resize(platz);
+    ParallelFuer(faeden_, static_cast<int>(kopien.size()), [&](int i) {
+        const Kopie& k = kopien[static_cast<size_t>(i)];
+        std::copy(blattListen.begin() + static_cast<std::ptrdiff_t>(k.von),
+                  blattListen.begin() + static_cast<std::ptrdiff_t>(k.von + k.anzahl),
+                  indizes_.begin() + static_cast<std::ptrdiff_t>(k.nach));
+    });
+    return wurzel;
 }
 
 int16_t TOctree::StreckeSchneidet(const TVektor& o, const TVektor& d, const TVektor& p0,
@@ -784,8 +1076,7 @@ double TOctree::Spielraum(const TOctreeStrahl& r) const {
     return 2.0 * (2.0 * kEps + randAbsolut_) * inv;
 }
 
-[[gnu::flatten]] const TOctreeEintrag* TOctree::NaechsterTreffer(const TStrahl& strahl,
-                                                                 double& t,
+[[gnu::flatten]] const TOctreeEintrag* TOctree::NaechsterTreffer(const TStrahl& strahl, double& t,
                                                                  TVektor& punkt) const {
     TOctreeStrahl r;
     Vorbereiten(strahl, r);
@@ -829,12 +1120,13 @@ std::vector<uint32_t> TOctree::BlaetterLaengs(const TStrahl& strahl) const {
     return blaetter;
 }
 
-void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
+void TOctree::BaueHierarchien() {
     bvhKnoten_.clear();
     bvhDreiecke_.clear();
+    // The leaves in the order of a walk that takes a cell's children from the last.
+    std::vector<TOctreeKnoten*> blaetter;
     std::vector<TOctreeKnoten*> stapel;
     if (root) stapel.push_back(root);
-    std::vector<TBlattBvhDreieck> dreiecke;
     while (!stapel.empty()) {
         TOctreeKnoten* z = stapel.back();
         stapel.pop_back();
@@ -844,44 +1136,88 @@ void TOctree::BaueHierarchien(const std::vector<Kandidat>& alle) {
             continue;
         }
         z->bvh = UINT32_MAX;
-        // Leaves beyond the budget are tested as their lists stand (the same hits, slower).
-        if (z->anzahl <= kBvhAb || bvhDreiecke_.size() + z->anzahl > kMaxBvhDreiecke) continue;
-        // Triangles that cannot be hit stay out.
-        dreiecke.clear();
-        const uint32_t* nummern = Eintraege(*z);
-        for (uint32_t i = 0; i < z->anzahl; ++i)
-            if (eintraege_[nummern[i]].ebene >= 0) dreiecke.push_back({nummern[i], i});
-        if (dreiecke.empty()) continue;
-        const uint32_t anfang = static_cast<uint32_t>(bvhDreiecke_.size());
-        bvhDreiecke_.insert(bvhDreiecke_.end(), dreiecke.begin(), dreiecke.end());
-        z->bvh = BaueHierarchie(anfang, static_cast<uint32_t>(dreiecke.size()), alle, 0);
+        blaetter.push_back(z);
+    }
+    // Triangles that cannot be hit stay out; leaves beyond the budget are tested as their lists
+    // stand (the same hits, slower). Each leaf's triangles get their place in that order.
+    std::vector<uint32_t> treffbar(blaetter.size(), 0);
+    ParallelFuer(faeden_, static_cast<int>(blaetter.size()), [&](int i) {
+        const TOctreeKnoten& z = *blaetter[static_cast<size_t>(i)];
+        if (z.anzahl <= kBvhAb) return;
+        const uint32_t* nummern = Eintraege(z);
+        uint32_t n = 0;
+        for (uint32_t j = 0; j < z.anzahl; ++j)
+            n += eintraege_[nummern[j]].ebene >= 0;
+        treffbar[static_cast<size_t>(i)] = n;
+    });
+    std::vector<size_t> anfang(blaetter.size(), SIZE_MAX);
+    size_t summe = 0;
+    for (size_t i = 0; i < blaetter.size(); ++i) {
+        const TOctreeKnoten& z = *blaetter[i];
+        if (z.anzahl <= kBvhAb || summe + z.anzahl > kMaxBvhDreiecke || treffbar[i] == 0) continue;
+        anfang[i] = summe;
+        summe += treffbar[i];
+    }
+    bvhDreiecke_.resize(summe);
+    // Each leaf's hierarchy on its own, its nodes numbered from 0, then all in that order; a
+    // group of leaves at a time, so that their own nodes are never held for all leaves at once.
+    constexpr size_t kGruppe = 256;
+    std::vector<std::vector<TBlattBvhKnoten>> knoten(std::min(kGruppe, blaetter.size()));
+    bvhKnoten_.reserve(summe); // more than the nodes, which are at most one per two triangles
+    for (size_t gruppe = 0; gruppe < blaetter.size(); gruppe += kGruppe) {
+        const size_t ende = std::min(blaetter.size(), gruppe + kGruppe);
+        ParallelFuer(faeden_, static_cast<int>(ende - gruppe), [&](int g) {
+            const size_t i = gruppe + static_cast<size_t>(g);
+            std::vector<TBlattBvhKnoten>& k = knoten[static_cast<size_t>(g)];
+            k.clear();
+            if (anfang[i] == SIZE_MAX) return;
+            const TOctreeKnoten& z = *blaetter[i];
+            const uint32_t* nummern = Eintraege(z);
+            TBlattBvhDreieck* d = bvhDreiecke_.data() + anfang[i];
+            for (uint32_t j = 0; j < z.anzahl; ++j)
+                if (eintraege_[nummern[j]].ebene >= 0) *d++ = {nummern[j], j};
+            // The corners' boxes of the leaf's triangles, by their place in its list, and how
+            // far beyond them the test can report a hit: the rounding of the barycentric test
+            // (large for slivers, whose determinant is small).
+            std::vector<Huelle> boxen(z.anzahl);
+            std::vector<double> raender(z.anzahl);
+            for (uint32_t j = 0; j < z.anzahl; ++j) {
+                const TOctreeEintrag& e = eintraege_[nummern[j]];
+                if (e.ebene < 0) continue; // never in the hierarchy
+                boxen[j] = Ecken(*e.dreieck);
+                const double l =
+                    std::fabs(e.e1p) + std::fabs(e.e1q) + std::fabs(e.e2p) + std::fabs(e.e2q);
+                raender[j] =
+                    randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.Det());
+            }
+            BaueHierarchie(static_cast<uint32_t>(anfang[i]), treffbar[i], boxen.data(),
+                           raender.data(), 0, k, nullptr);
+        });
+        for (size_t i = gruppe; i < ende; ++i) {
+            const std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
+            if (k.empty()) continue;
+            const uint32_t versatz = static_cast<uint32_t>(bvhKnoten_.size());
+            for (TBlattBvhKnoten n : k) {
+                if (n.anzahl == 0) n.index += versatz; // an inner node's second child
+                bvhKnoten_.push_back(n);
+            }
+            blaetter[i]->bvh = versatz;
+        }
     }
 }
 
-uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
-                                 const std::vector<Kandidat>& alle, int tiefe) {
-    TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
-    const uint32_t knoten = static_cast<uint32_t>(bvhKnoten_.size());
-    bvhKnoten_.emplace_back();
-    TBlattBvhKnoten k;
-    double kmin[3], kmax[3];
-    for (int i = 0; i < 3; ++i) {
-        kmin[i] = std::numeric_limits<double>::infinity();
-        kmax[i] = -std::numeric_limits<double>::infinity();
+// What a node of a leaf hierarchy spans: the triangles' boxes widened by their margins, and
+// their centres (taken as the sums of the boxes' bounds).
+struct TOctree::Spanne {
+    double kmin[3], kmax[3], cmin[3], cmax[3];
+
+    Spanne() {
+        for (int i = 0; i < 3; ++i) {
+            kmin[i] = cmin[i] = std::numeric_limits<double>::infinity();
+            kmax[i] = cmax[i] = -std::numeric_limits<double>::infinity();
+        }
     }
-    double cmin[3], cmax[3];
-    for (int i = 0; i < 3; ++i) {
-        cmin[i] = std::numeric_limits<double>::infinity();
-        cmax[i] = -std::numeric_limits<double>::infinity();
-    }
-    for (uint32_t j = 0; j < anzahl; ++j) {
-        const Kandidat& kd = alle[dreiecke[j].nummer];
-        const TOctreeEintrag& e = eintraege_[dreiecke[j].nummer];
-        // Where the test can report a hit: the corners' box, widened by the rounding of the
-        // barycentric test (large for slivers, whose determinant is small).
-        const double l = std::fabs(e.e1p) + std::fabs(e.e1q) + std::fabs(e.e2p) + std::fabs(e.e2q);
-        const double rand =
-            randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.det);
+    void Dazu(const Huelle& kd, double rand) {
         for (int i = 0; i < 3; ++i) {
             kmin[i] = std::min(kmin[i], kd.min[i] - rand);
             kmax[i] = std::max(kmax[i], kd.max[i] + rand);
@@ -890,26 +1226,63 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
             cmax[i] = std::max(cmax[i], c);
         }
     }
-    // The box in single precision, rounded outwards.
+    void Dazu(const Spanne& s) {
+        for (int i = 0; i < 3; ++i) {
+            kmin[i] = std::min(kmin[i], s.kmin[i]);
+            kmax[i] = std::max(kmax[i], s.kmax[i]);
+            cmin[i] = std::min(cmin[i], s.cmin[i]);
+            cmax[i] = std::max(cmax[i], s.cmax[i]);
+        }
+    }
+};
+
+uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
+                                 const double* raender, int tiefe,
+                                 std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt) {
+    // Threads build hierarchies at once, each over a part of the triangle store of its own.
+    TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
+    const uint32_t knoten = static_cast<uint32_t>(ziel.size());
+    ziel.emplace_back();
+    TBlattBvhKnoten k;
+    // What the node spans, when its parent's bins have not given it.
+    Spanne spanne;
+    if (bekannt) {
+        spanne = *bekannt;
+    } else {
+        for (uint32_t j = 0; j < anzahl; ++j)
+            spanne.Dazu(boxen[dreiecke[j].rang], raender[dreiecke[j].rang]);
+    }
+    const double* kmin = spanne.kmin;
+    const double* kmax = spanne.kmax;
+    const double* cmin = spanne.cmin;
+    const double* cmax = spanne.cmax;
+    // The box in single precision, rounded outwards; beyond its range it is unbounded.
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    constexpr float kUnendlich = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 3; ++i) {
         const double lo = kmin[i], hi = kmax[i];
-        float f = static_cast<float>(lo);
-        if (!(f <= lo)) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+        float f = lo > kFloatMax     ? std::numeric_limits<float>::max()
+                  : lo >= -kFloatMax ? static_cast<float>(lo)
+                                     : -kUnendlich;
+        if (!(f <= lo)) f = std::nextafter(f, -kUnendlich);
         k.box[i] = f;
-        f = static_cast<float>(hi);
-        if (!(f >= hi)) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        f = hi < -kFloatMax   ? -std::numeric_limits<float>::max()
+            : hi <= kFloatMax ? static_cast<float>(hi)
+                              : kUnendlich;
+        if (!(f >= hi)) f = std::nextafter(f, kUnendlich);
         k.box[3 + i] = f;
     }
     if (anzahl <= kBvhBlatt) {
         k.index = anfang;
         k.anzahl = static_cast<uint16_t>(anzahl);
-        bvhKnoten_[knoten] = k;
+        ziel[knoten] = k;
         return knoten;
     }
     // The split of least surface cost (the area of each side's box times its triangles)
-    // among those between bins of the centres along each axis; the median of the centres
-    // along the longest axis where no split separates them, or deep in the hierarchy (which
-    // keeps its depth within the search's stack).
+    // among those between bins of the centres along the axis where the centres spread most
+    // (binning all three axes built a third slower for a trace faster by one or two per cent);
+    // the median of the centres along that axis where no split separates them, or deep in the
+    // hierarchy (which keeps its depth within the search's stack).
     int achse = 0;
     for (int i = 1; i < 3; ++i)
         if (cmax[i] - cmin[i] > cmax[achse] - cmin[achse]) achse = i;
@@ -917,42 +1290,33 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
     double skala[3];
     for (int i = 0; i < 3; ++i)
         skala[i] = cmax[i] - cmin[i] > 0.0 ? kFaecher / (cmax[i] - cmin[i]) : 0.0;
-    auto fach = [&](const Kandidat& kd, int a) {
-        const int f = static_cast<int>((kd.min[a] + kd.max[a] - cmin[a]) * skala[a]);
-        return f < 0 ? 0 : f >= kFaecher ? kFaecher - 1 : f;
+    // Limited before it becomes an integer: centres beyond the range of a double give none.
+    auto fach = [&](const Huelle& kd, int a) {
+        const double f = (kd.min[a] + kd.max[a] - cmin[a]) * skala[a];
+        return f >= kFaecher - 1 ? kFaecher - 1 : f > 0.0 ? static_cast<int>(f) : 0;
     };
     int besteAchse = -1, besteGrenze = 0;
     double besteKosten = std::numeric_limits<double>::infinity();
+    // The bins span their triangles as the node does, so that the children of a split take
+    // what they span from the bins on their side.
+    struct Fach {
+        Spanne s;
+        uint32_t n = 0;
+    } faecher[kFaecher];
     if (tiefe < 32) {
-        struct Fach {
-            double lo[3], hi[3];
-            uint32_t n = 0;
-        } faecher[3][kFaecher];
-        for (auto& achsenFaecher : faecher)
-            for (Fach& f : achsenFaecher)
-                for (int i = 0; i < 3; ++i) {
-                    f.lo[i] = std::numeric_limits<double>::infinity();
-                    f.hi[i] = -std::numeric_limits<double>::infinity();
-                }
-        // One pass over the triangles bins them along all three axes.
-        for (uint32_t j = 0; j < anzahl; ++j) {
-            const Kandidat& kd = alle[dreiecke[j].nummer];
-            for (int a = 0; a < 3; ++a) {
-                Fach& f = faecher[a][fach(kd, a)];
-                ++f.n;
-                for (int i = 0; i < 3; ++i) {
-                    f.lo[i] = std::min(f.lo[i], kd.min[i]);
-                    f.hi[i] = std::max(f.hi[i], kd.max[i]);
-                }
-            }
+        for (uint32_t j = 0; j < anzahl && skala[achse] != 0.0; ++j) {
+            const uint32_t r = dreiecke[j].rang;
+            Fach& f = faecher[fach(boxen[r], achse)];
+            ++f.n;
+            f.s.Dazu(boxen[r], raender[r]);
         }
         auto flaeche = [](const double lo[3], const double hi[3]) {
             const double x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
             return x * y + y * z + z * x;
         };
-        for (int a = 0; a < 3; ++a) {
-            if (skala[a] == 0.0) continue;
-            const Fach* fa = faecher[a];
+        if (skala[achse] != 0.0) {
+            const int a = achse;
+            const Fach* fa = faecher;
             // The costs of the left sides from the left, then of the right sides.
             double links[kFaecher];
             uint32_t nLinks[kFaecher];
@@ -965,8 +1329,8 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
             for (int f = 0; f < kFaecher - 1; ++f) {
                 n += fa[f].n;
                 for (int i = 0; i < 3; ++i) {
-                    lo[i] = std::min(lo[i], fa[f].lo[i]);
-                    hi[i] = std::max(hi[i], fa[f].hi[i]);
+                    lo[i] = std::min(lo[i], fa[f].s.kmin[i]);
+                    hi[i] = std::max(hi[i], fa[f].s.kmax[i]);
                 }
                 nLinks[f] = n;
                 links[f] = n ? flaeche(lo, hi) * n : 0.0;
@@ -979,8 +1343,8 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
             for (int f = kFaecher - 1; f > 0; --f) {
                 n += fa[f].n;
                 for (int i = 0; i < 3; ++i) {
-                    lo[i] = std::min(lo[i], fa[f].lo[i]);
-                    hi[i] = std::max(hi[i], fa[f].hi[i]);
+                    lo[i] = std::min(lo[i], fa[f].s.kmin[i]);
+                    hi[i] = std::max(hi[i], fa[f].s.kmax[i]);
                 }
                 if (n == 0 || nLinks[f - 1] == 0) continue;
                 const double kosten = links[f - 1] + flaeche(lo, hi) * n;
@@ -995,25 +1359,35 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl,
     uint32_t mitte = 0;
     if (besteAchse >= 0) {
         achse = besteAchse;
-        mitte = static_cast<uint32_t>(
-            std::partition(dreiecke, dreiecke + anzahl,
-                           [&](const TBlattBvhDreieck& d) {
-                               return fach(alle[d.nummer], achse) < besteGrenze;
-                           }) -
-            dreiecke);
+        mitte = static_cast<uint32_t>(std::partition(dreiecke, dreiecke + anzahl,
+                                                     [&](const TBlattBvhDreieck& d) {
+                                                         return fach(boxen[d.rang], achse) <
+                                                                besteGrenze;
+                                                     }) -
+                                      dreiecke);
     } else {
         mitte = anzahl / 2;
         std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,
                          [&](const TBlattBvhDreieck& a, const TBlattBvhDreieck& b) {
-                             const Kandidat& ka = alle[a.nummer];
-                             const Kandidat& kb = alle[b.nummer];
+                             const Huelle& ka = boxen[a.rang];
+                             const Huelle& kb = boxen[b.rang];
                              return ka.min[achse] + ka.max[achse] < kb.min[achse] + kb.max[achse];
                          });
     }
     k.achse = static_cast<uint8_t>(achse);
-    BaueHierarchie(anfang, mitte, alle, tiefe + 1);
-    k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, alle, tiefe + 1);
-    bvhKnoten_[knoten] = k;
+    if (besteAchse >= 0) {
+        Spanne links, rechts;
+        for (int f = 0; f < kFaecher; ++f)
+            (f < besteGrenze ? links : rechts).Dazu(faecher[f].s);
+        BaueHierarchie(anfang, mitte, boxen, raender, tiefe + 1, ziel, &links);
+        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, tiefe + 1, ziel,
+                                 &rechts);
+    } else {
+        BaueHierarchie(anfang, mitte, boxen, raender, tiefe + 1, ziel, nullptr);
+        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, tiefe + 1, ziel,
+                                 nullptr);
+    }
+    ziel[knoten] = k;
     return knoten;
 }
 

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/strahl.h"
@@ -16,18 +19,22 @@ class TKoerper;
 class TNetz;
 class TNetzDreieck;
 
-// One triangle of the tree: the triangle, its mesh and its body, and what the ray/triangle test
-// needs of it, taken from the triangle when the tree is built.
+// One triangle of the tree: the triangle, the number of its mesh (TOctree::Netz and
+// TOctree::Koerper give the mesh and its body), and what the ray/triangle test needs of it,
+// taken from the triangle when the tree is built.
 struct TOctreeEintrag {
     TNetzDreieck* dreieck = nullptr;
-    TNetz* netz = nullptr;
-    TKoerper* koerper = nullptr;
     TVektor p0;     // first corner
     TVektor normal; // face normal
-    // The two edges from p0 in the projection plane and their determinant; ebene -1 when no
-    // plane has a determinant above 1e-5 (the ray never hits the triangle).
-    double e1p = 0, e1q = 0, e2p = 0, e2q = 0, det = 0;
+    // The two edges from p0 in the projection plane; ebene -1 when no plane has a determinant
+    // above 1e-5 (the ray never hits the triangle).
+    double e1p = 0, e1q = 0, e2p = 0, e2q = 0;
+    uint32_t netz = 0;  // in the tree's list of meshes
     int16_t ebene = -1; // 0 xy, 1 yz, 2 xz
+
+    // The determinant of the edges in the plane, computed as the plane was chosen with (the
+    // same products in the same order, so the same value); not kept, to keep the entry small.
+    double Det() const { return e1p * e2q - e1q * e2p; }
 
     // The ray/triangle test with the same arithmetic as DreieckSchnitt.
     int16_t Schnitt(const TStrahl& strahl, TTreffer& treffer) const;
@@ -112,13 +119,29 @@ struct TOctreeZug {
 struct TOctreeStrahl {
     double o[3], d[3], inv[3];
     bool parallel[3];
-    bool rueckwaerts[3]; // the direction is negative
+    bool rueckwaerts[3];  // the direction is negative
     bool schraeg = false; // no axis parallel
     // Where the ray enters and leaves a box of six bounds (smallest x, y, z, then largest).
     uint8_t nah[3], fern[3];
     // The face of a cell (xmin, xmax, ymin, ...) it leaves by along each axis.
     uint8_t aus[3];
 };
+
+// An allocator whose elements start unwritten, for the build's large stores of plain records,
+// which it fills whole, in parallel, so that their pages are first touched by the threads that
+// fill them.
+template <typename T> struct TUngefuellt : std::allocator<T> {
+    TUngefuellt() = default;
+    template <typename U> TUngefuellt(const TUngefuellt<U>&) noexcept {}
+    template <typename U> struct rebind { using other = TUngefuellt<U>; };
+    template <typename U> void construct(U*) noexcept {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+    }
+    template <typename U, typename... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+template <typename T> using TSpeicher = std::vector<T, TUngefuellt<T>>;
 
 // What a build may create at most (about 600 MB of cells with the walk's stores, 128 MB of
 // leaf lists). A tree that would grow beyond either bound is built again one level shallower,
@@ -135,6 +158,9 @@ public:
 
     // Builds the tree over the scene's bodies and stores itself as the scene's octree.
     void Aufbauen();
+    // The threads the build may use (the pool's and the caller's), 1 (the default) for the
+    // caller's alone; the tree is the same for every number.
+    void SetFaeden(int16_t anzahl) { faeden_ = anzahl < 1 ? 1 : anzahl; }
     void Abbrechen() { abortFlag = 1; }
 
     // The leaf where the ray starts or enters the root box, or nullptr; moves the ray's start.
@@ -191,6 +217,12 @@ public:
         return indizes_.data() + zelle.erster;
     }
     const TOctreeEintrag& Eintrag(uint32_t nummer) const { return eintraege_[nummer]; }
+    // The mesh of an entry's triangle and its body.
+    TNetz* Netz(const TOctreeEintrag& e) const { return netze_[e.netz].first; }
+    TKoerper* Koerper(const TOctreeEintrag& e) const { return netze_[e.netz].second; }
+    // The leaves' hierarchies: their nodes and their triangles.
+    const std::vector<TBlattBvhKnoten>& HierarchieKnoten() const { return bvhKnoten_; }
+    const std::vector<TBlattBvhDreieck>& HierarchieDreiecke() const { return bvhDreiecke_; }
     double KleinsteZelle() const { return smallestCell; }
     int32_t AnzahlZellen() const { return zellen_; }
     // The maximum depth the last build used: MaxOctDepth, or less when the tree had to fit.
@@ -211,16 +243,23 @@ public:
     int16_t pumpMessages;
     int16_t abortFlag = 0;
 
-private:
+    // The box of a triangle's corners, and a triangle that may overlap a cell (the build's own).
+    struct Huelle;
     struct Kandidat;
-    // Builds the cell over its list eigene (indices of alle), which it empties.
-    TOctreeKnoten* Unterteile(double x0, double x1, double y0, double y1, double z0, double z1,
-                              int16_t tiefe, std::vector<uint32_t>& eigene,
-                              const std::vector<Kandidat>& alle);
-    static int16_t InZelle(const Kandidat& k, const double box[6]);
 
-    void NummeriereRaeumlich(std::vector<Kandidat>& alle, const TVektor& lo, const TVektor& hi);
-    void BaueHierarchien(const std::vector<Kandidat>& alle);
+private:
+    // Builds the cells below the root's box (not widened) over the root's list (places in
+    // alle, the candidates in the scene's order) and fills the index store with the leaves'
+    // lists, each candidate as its number in rang; the root.
+    TOctreeKnoten* Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
+                              const TSpeicher<Kandidat>& alle, const TSpeicher<uint32_t>& rang);
+    static int16_t InZelle(const Kandidat& k, const double box[6]);
+    static TOctreeEintrag NeuerEintrag(TNetzDreieck* d, uint32_t netz);
+
+    // Replaces each code by its place among the codes in ascending order, equal ones in their
+    // order.
+    static void Nummeriere(TSpeicher<uint32_t>& code);
+    void BaueHierarchien();
     // zelle6: the cell's box, not widened.
     uint32_t Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
                        int16_t tiefe, const double zelle6[6]);
@@ -232,9 +271,14 @@ private:
         return (knoten & kOctreeBlatt) ? blattBereich_[knoten & ~kOctreeBlatt]
                                        : innenBereich_[knoten];
     }
-    // tiefe: the node's depth in the hierarchy.
-    uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const std::vector<Kandidat>& alle,
-                            int tiefe);
+    struct Spanne;
+    // The hierarchy over anzahl triangles of the store from anfang on; boxen holds the corners'
+    // boxes of the leaf's triangles by their place in its list, raender how far beyond its box
+    // each can be hit, tiefe is the node's depth, bekannt what the triangles span when the
+    // caller knows it. Its nodes go to ziel, numbered from ziel's start.
+    uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
+                            const double* raender, int tiefe, std::vector<TBlattBvhKnoten>& ziel,
+                            const Spanne* bekannt);
     // Calls besuche(leaf, t0, t1) for the leaves with triangles along the ray in order, with
     // the part of the ray inside the leaf's cell, until it returns true; true then.
     template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;
@@ -244,7 +288,8 @@ private:
     void DurchlaufeHierarchie(const TOctreeBlatt& zelle, const TStrahl& strahl,
                               struct TBlattSuche& suche) const;
 
-    std::vector<TOctreeEintrag> eintraege_; // one per triangle of the scene
+    TSpeicher<TOctreeEintrag> eintraege_;             // one per triangle of the scene
+    std::vector<std::pair<TNetz*, TKoerper*>> netze_; // the scene's meshes with their bodies
     std::vector<TBlattBvhKnoten> bvhKnoten_;
     std::vector<TBlattBvhDreieck> bvhDreiecke_;
     // Rounding allowance of the hierarchies' boxes: absolute, and the scene's coordinate scale.
@@ -259,10 +304,11 @@ private:
     // or the leaf there above it, kOctreeKein outside the root.
     std::vector<uint32_t> nachbarn_;
     std::vector<TOctreeKnoten*> blattKnoten_; // the cell of each leaf
-    std::vector<TOctreeZug> zuege_;          // per leaf
+    std::vector<TOctreeZug> zuege_;           // per leaf
     uint32_t wurzel_ = kOctreeKein;
     int32_t zellen_ = 0;
     int16_t tiefe_ = 0;
+    int16_t faeden_ = 1;
     bool ueberlauf_ = false;
 };
 

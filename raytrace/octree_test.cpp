@@ -1,5 +1,10 @@
 #include "raytrace/octree.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/kernel/crt.h"
@@ -200,11 +205,36 @@ TEST_F(OctreeTest, AbortDuringTheBuildAbandonsCells) {
     EXPECT_GE(protokoll.nachrichten, 1);
     EXPECT_EQ(o.IstAbgebrochen(), 1);
     ASSERT_NE(o.Wurzel(), nullptr);
+    // Inner cells somewhere below the root lack children.
     int fehlend = 0;
-    for (auto* c : o.Wurzel()->children)
-        fehlend += c == nullptr;
+    std::vector<const TOctreeKnoten*> stapel{o.Wurzel()};
+    while (!stapel.empty()) {
+        const TOctreeKnoten* k = stapel.back();
+        stapel.pop_back();
+        if (k->leaf) continue;
+        for (auto* c : k->children) {
+            fehlend += c == nullptr;
+            if (c) stapel.push_back(c);
+        }
+    }
     EXPECT_GT(fehlend, 0);
+    // The abandoned tree is never walked into: no ray meets anything in it, where the whole
+    // tree has the quads below the rays.
     szene.octree = nullptr;
+    TOctree ganz(&szene, &optionen, 0);
+    ganz.Aufbauen();
+    szene.octree = nullptr;
+    for (int i : {3, 50, 120, 199}) {
+        TStrahl s;
+        s.start = TVektor(4.0 * i + 0.1, 0.2, 5);
+        s.direction = TVektor(0, 0, -1);
+        double t = 0;
+        TVektor h;
+        EXPECT_NE(ganz.NaechsterTreffer(s, t, h), nullptr);
+        EXPECT_TRUE(ganz.Beschattet(s, 1000.0));
+        EXPECT_EQ(o.NaechsterTreffer(s, t, h), nullptr);
+        EXPECT_FALSE(o.Beschattet(s, 1000.0));
+    }
 }
 
 } // namespace
@@ -485,6 +515,238 @@ TEST(OctreeAufbauTest, ShadowRaysGiveTheSameAnswerWhicheverTriangleIsTestedFirst
     EXPECT_GT(beschattet, 150);
     EXPECT_GT(gemerkt, 10);
     szene.octree = nullptr;
+}
+
+// A body whose points lie at infinity or are not numbers: its triangles stay out of the tree,
+// which holds and hits the other triangles as if the body were not there.
+TEST(OctreeAufbauTest, TrianglesWithANonFiniteCornerAreLeftOut) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Fall {
+        const char* name;
+        double wert;
+        int ecke, achse;
+    };
+    const Fall faelle[] = {
+        {"NaN x of the first corner", nan, 0, 0}, {"NaN y of the second corner", nan, 1, 1},
+        {"NaN z of the third corner", nan, 2, 2}, {"infinite x", inf, 1, 0},
+        {"negative infinite z", -inf, 0, 2},      {"infinite y of the third corner", inf, 2, 1}};
+    TSzene vergleich;
+    ZufallsDreiecke(vergleich, 5);
+    TRenderOptionen optionen;
+    optionen.SetMaxOctDepth(6);
+    optionen.SetMaxIntersections(2);
+    TOctree ohne(&vergleich, &optionen, 0);
+    ohne.Aufbauen();
+    vergleich.octree = nullptr; // the test owns both trees
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TSzene szene;
+        ZufallsDreiecke(szene, 5);
+        auto* schlecht = new TNetzKoerper;
+        TNetz* n = NeuesNetz(schlecht);
+        for (int i = 0; i < 20; ++i) {
+            TVektor ecken[3] = {
+                {0.3 * i - 3, 0.5, 0.2}, {0.3 * i - 2, 1.5, 0.4}, {0.3 * i - 3, 2, 1}};
+            double* w[3] = {&ecken[f.ecke].a, &ecken[f.ecke].b, &ecken[f.ecke].c};
+            *w[f.achse] = f.wert;
+            n->AddDreieck(ecken[0], ecken[1], ecken[2], 0);
+        }
+        szene.AddKoerper(schlecht);
+        schlecht->InitRender();
+        TOctree o(&szene, &optionen, 0);
+        o.Aufbauen();
+        szene.octree = nullptr;
+        ASSERT_NE(o.Wurzel(), nullptr);
+        const TOctreeKnoten& w = *o.Wurzel();
+        for (double g : {w.xmin, w.xmax, w.ymin, w.ymax, w.zmin, w.zmax})
+            EXPECT_TRUE(std::isfinite(g));
+        int gefunden = 0; // entries of the body's triangles
+        std::vector<const TOctreeKnoten*> stapel{&w};
+        while (!stapel.empty()) {
+            const TOctreeKnoten* k = stapel.back();
+            stapel.pop_back();
+            if (!k) continue;
+            for (const TOctreeKnoten* c : k->children)
+                stapel.push_back(c);
+            for (uint32_t i = 0; k->leaf && i < k->anzahl; ++i)
+                gefunden += o.Koerper(o.Eintrag(o.Eintraege(*k)[i])) == schlecht;
+        }
+        EXPECT_EQ(gefunden, 0);
+        crt_srand(8);
+        auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };
+        for (int r = 0; r < 400; ++r) {
+            TStrahl s;
+            s.start = TVektor(z(12), z(12), z(12));
+            s.direction = TVektor(z(1), z(1), z(1));
+            double t1 = 0, t2 = 0;
+            TVektor h1, h2;
+            const TOctreeEintrag* e1 = o.NaechsterTreffer(s, t1, h1);
+            const TOctreeEintrag* e2 = ohne.NaechsterTreffer(s, t2, h2);
+            ASSERT_EQ(e1 == nullptr, e2 == nullptr) << "ray " << r;
+            if (e1) {
+                EXPECT_EQ(t1, t2) << "ray " << r;
+            }
+        }
+    }
+}
+
+// Slivers, coplanar triangles overlapping each other, triangles in the planes that split the
+// cells and large ones crossing many cells, in two bodies.
+void SchwierigeDreiecke(TSzene& szene) {
+    auto* k1 = new TNetzKoerper;
+    auto* k2 = new TNetzKoerper;
+    TNetz* n = NeuesNetz(k1);
+    TNetz* m = NeuesNetz(k2);
+    TNetz* m2 = NeuesNetz(k2);
+    for (int i = 0; i < 60; ++i) {
+        const double x = -8 + 0.27 * i;
+        n->AddDreieck({x, -6, 0}, {x + 1.5, -6, 0}, {x, 6, 0}, 0);
+        m->AddDreieck({x + 0.2, -6, 0}, {x + 1.7, -6, 0}, {x + 0.2, 6, 0}, 0);
+        n->AddDreieck({x, -5, 0.5}, {x + 1e-4, 5, 0.5}, {x, 5, 3 + 0.05 * i}, 0);
+        m2->AddDreieck({x, 1, 1}, {x + 2, 1 + 1e-7, 1}, {x + 4, 1 + 2e-7, 1}, 0);
+        m->AddDreieck({0, -4 + 0.2 * i, 0.1}, {0, -3.5 + 0.2 * i, 4}, {0, -3 + 0.2 * i, 0.2}, 0);
+        m2->AddDreieck({-4 + 0.2 * i, 0, 0.1}, {-3.5 + 0.2 * i, 0, 4}, {-3 + 0.2 * i, 0, 0.3}, 0);
+    }
+    for (int i = 0; i < 12; ++i)
+        m->AddDreieck({-8, -8 + 1.5 * i, 2}, {8, -8 + 1.5 * i, 2}, {0, -7 + 1.5 * i, 2}, 0);
+    n->AddDreieck({-8, -8, -1}, {8, -8, 5}, {0, 8, 1}, 0);
+    m2->AddDreieck({-8, 8, 4}, {8, 8, -1}, {0, -8, 0.5}, 0);
+    szene.AddKoerper(k1);
+    szene.AddKoerper(k2);
+    k1->InitRender();
+    k2->InitRender();
+}
+
+// Many random triangles in several bodies, so that a cell's list is taken in several runs.
+void VieleDreiecke(TSzene& szene, unsigned saat) {
+    crt_srand(saat);
+    auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };
+    for (int b = 0; b < 5; ++b) {
+        auto* k = new TNetzKoerper;
+        TNetz* n = NeuesNetz(k);
+        for (int i = 0; i < 1500; ++i) {
+            const double g = i % 50 == 0 ? 4.0 : 0.3;
+            const TVektor a(z(6), z(6), z(3));
+            n->AddDreieck(a, a + TVektor(z(g), z(g), z(g)), a + TVektor(z(g), z(g), z(g)), 0);
+        }
+        szene.AddKoerper(k);
+        k->InitRender();
+    }
+}
+
+// The two trees have the same cells, lists, hierarchies and triangle numbers.
+void ErwarteGleicheBaeume(const TOctree& a, const TOctree& b, const TOctreeKnoten* x,
+                          const TOctreeKnoten* y, int& zellen) {
+    ASSERT_EQ(x == nullptr, y == nullptr);
+    if (!x) return;
+    ++zellen;
+    ASSERT_EQ(x->leaf, y->leaf);
+    EXPECT_EQ(x->xmin, y->xmin);
+    EXPECT_EQ(x->xmax, y->xmax);
+    EXPECT_EQ(x->ymin, y->ymin);
+    EXPECT_EQ(x->ymax, y->ymax);
+    EXPECT_EQ(x->zmin, y->zmin);
+    EXPECT_EQ(x->zmax, y->zmax);
+    EXPECT_TRUE(x->centre.a == y->centre.a && x->centre.b == y->centre.b &&
+                x->centre.c == y->centre.c);
+    if (x->leaf) {
+        ASSERT_EQ(x->anzahl, y->anzahl);
+        EXPECT_EQ(x->erster, y->erster);
+        EXPECT_EQ(x->bvh, y->bvh);
+        for (uint32_t i = 0; i < x->anzahl; ++i) {
+            const uint32_t nx = a.Eintraege(*x)[i], ny = b.Eintraege(*y)[i];
+            ASSERT_EQ(nx, ny);
+            const TNetzDreieck& dx = *a.Eintrag(nx).dreieck;
+            const TNetzDreieck& dy = *b.Eintrag(ny).dreieck;
+            for (auto ecke : {&TNetzDreieck::eckeA, &TNetzDreieck::eckeB, &TNetzDreieck::eckeC}) {
+                const TVektor& p = (dx.*ecke)->position;
+                const TVektor& q = (dy.*ecke)->position;
+                ASSERT_TRUE(p.a == q.a && p.b == q.b && p.c == q.c);
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < 8; ++i)
+        ErwarteGleicheBaeume(a, b, x->children[i], y->children[i], zellen);
+}
+
+TEST(OctreeAufbauTest, ThreadsBuildTheTreeOfOneThread) {
+    struct Fall {
+        const char* name;
+        void (*szene)(TSzene&);
+        int16_t tiefe, grenze;
+    };
+    const Fall faelle[] = {
+        {"random, seed 5", [](TSzene& s) { ZufallsDreiecke(s, 5); }, 6, 2},
+        {"random, seed 17, deep", [](TSzene& s) { ZufallsDreiecke(s, 17); }, 9, 1},
+        {"slivers and coplanar overlaps", SchwierigeDreiecke, 7, 3},
+        {"slivers and coplanar overlaps, few splits", SchwierigeDreiecke, 4, 40},
+        {"many triangles", [](TSzene& s) { VieleDreiecke(s, 2); }, 6, 3},
+        {"many triangles, large leaves", [](TSzene& s) { VieleDreiecke(s, 9); }, 3, 3},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        // Each build on a scene of its own: a build sorts the scene's triangles, and sorting
+        // again may exchange equal ones.
+        TSzene szene;
+        f.szene(szene);
+        TRenderOptionen optionen;
+        optionen.SetMaxOctDepth(f.tiefe);
+        optionen.SetMaxIntersections(f.grenze);
+        TOctree eins(&szene, &optionen, 0);
+        eins.Aufbauen();
+        szene.octree = nullptr;
+        ASSERT_NE(eins.Wurzel(), nullptr);
+        for (int16_t faeden : {2, 3, 8}) {
+            SCOPED_TRACE(faeden);
+            TSzene andere;
+            f.szene(andere);
+            TOctree viele(&andere, &optionen, 0);
+            viele.SetFaeden(faeden);
+            viele.Aufbauen();
+            andere.octree = nullptr;
+            int zellen = 0;
+            ErwarteGleicheBaeume(eins, viele, eins.Wurzel(), viele.Wurzel(), zellen);
+            EXPECT_EQ(zellen, eins.AnzahlZellen());
+            EXPECT_EQ(viele.AnzahlZellen(), eins.AnzahlZellen());
+            EXPECT_EQ(viele.Tiefe(), eins.Tiefe());
+            EXPECT_EQ(viele.KleinsteZelle(), eins.KleinsteZelle());
+            const auto& kx = eins.HierarchieKnoten();
+            const auto& ky = viele.HierarchieKnoten();
+            ASSERT_EQ(kx.size(), ky.size());
+            for (size_t i = 0; i < kx.size(); ++i) {
+                EXPECT_EQ(std::memcmp(kx[i].box, ky[i].box, sizeof(kx[i].box)), 0) << i;
+                EXPECT_EQ(kx[i].index, ky[i].index) << i;
+                EXPECT_EQ(kx[i].anzahl, ky[i].anzahl) << i;
+            }
+            const auto& dx = eins.HierarchieDreiecke();
+            const auto& dy = viele.HierarchieDreiecke();
+            ASSERT_EQ(dx.size(), dy.size());
+            for (size_t i = 0; i < dx.size(); ++i)
+                EXPECT_TRUE(dx[i].nummer == dy[i].nummer && dx[i].rang == dy[i].rang) << i;
+        }
+        // The lists are the definition's, whatever the threads.
+        TSzene dritte;
+        f.szene(dritte);
+        TOctree viele(&dritte, &optionen, 0);
+        viele.SetFaeden(4);
+        viele.Aufbauen();
+        dritte.octree = nullptr;
+        const TOctreeKnoten* w = viele.Wurzel();
+        if (!w->leaf) {
+            TRenderOptionen flach;
+            flach.SetMaxOctDepth(1);
+            TSzene andere;
+            f.szene(andere);
+            TOctree blatt(&andere, &flach, 0);
+            blatt.Aufbauen();
+            andere.octree = nullptr;
+            std::vector<uint32_t> alle(blatt.Eintraege(*blatt.Wurzel()),
+                                       blatt.Eintraege(*blatt.Wurzel()) + blatt.Wurzel()->anzahl);
+            PruefeListen(viele, w, alle);
+        }
+    }
 }
 
 } // namespace

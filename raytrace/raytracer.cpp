@@ -157,8 +157,13 @@ void TRaytracer::Vorbereiten(int16_t& ok) {
         progress = raytraceFortschrittOeffnen(parent);
         Text(kTxtInitKoerper);
     }
+    // Each body welds and computes normals and bounds of its own meshes alone, so the bodies
+    // are prepared side by side.
+    std::vector<TKoerper*> koerper;
     for (TKoerper* k = scene->koerper; k; k = k->Naechster())
-        k->InitRender();
+        koerper.push_back(k);
+    ParallelFuer(Faeden(), static_cast<int>(koerper.size()),
+                 [&koerper](int i) { koerper[static_cast<size_t>(i)]->InitRender(); });
 
     unsigned summe = static_cast<unsigned>(ZaehleMappingBitmaps(scene, *options)) + 10;
     if (summe >= 256) {
@@ -196,6 +201,7 @@ void TRaytracer::Vorbereiten(int16_t& ok) {
     Text(kTxtGeneriereOctree);
     delete scene->octree;
     auto* octree = new TOctree(scene, options, pumpMessages);
+    octree->SetFaeden(Faeden());
     scene->octree = octree;
     const auto beginn = std::chrono::steady_clock::now();
     octree->Aufbauen();

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 TVektor Mal(const TVektor& u, const TVektor& v) {
     return {u.a * v.a, u.b * v.b, u.c * v.c};
 }
@@ -78,15 +77,15 @@ void TRaytracer::NaechsterTreffer(const TStrahl& strahl, TTreffer& treffer, TKoe
     // The caller's record with the distance and point of the nearest hit.
     treffer.distance = t;
     treffer.point = punkt;
-    treffer.body = e->koerper;
-    treffer.mesh = e->netz;
+    treffer.body = octree->Koerper(*e);
+    treffer.mesh = octree->Netz(*e);
     treffer.triangle = e->dreieck;
     treffer.normalValid = 0;
     // The normal comes from the corners: they are fetched while the body's type is looked up.
     __builtin_prefetch(e->dreieck->eckeA);
     __builtin_prefetch(e->dreieck->eckeB);
     __builtin_prefetch(e->dreieck->eckeC);
-    objekt = e->koerper;
+    objekt = treffer.body;
 }
 
 bool TRaytracer::Beschattet(const TStrahl& schatten, double abstand,

@@ -389,12 +389,11 @@ public:
         });
         q->installEventFilter(new PopupNavigator(q, this));
         q->popup(mapToGlobal(r.bottomLeft() + QPoint(0, 1)));
-        if (byKeyboard) {
-            for (QAction* a : q->actions())
-                if (a->isEnabled() && !a->isSeparator()) {
-                    q->setActiveAction(a);
-                    break;
-                }
+        // The first item is highlighted as Down would highlight it: a submenu there opens only
+        // on Right or Return, and a mnemonic typed next still chooses from this popup.
+        if (byKeyboard && !q->activeAction()) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(q, &down);
         }
     }
 

@@ -258,6 +258,30 @@ TEST(MenuTest, KeysAndTheMouseMoveBetweenTheTitlesOfAnOpenMenu) {
     DestroyWindow(w);
 }
 
+TEST(MenuTest, APopupOpenedByKeyHighlightsAFirstSubmenuWithoutOpeningIt) {
+    BarWindow window;
+    // "Fenster" starts with a submenu, as the programs' "Optionen" menus do.
+    HMENU mehr = CreatePopupMenu();
+    AppendMenu(mehr, MF_STRING, 301, "&Vollst\xC3\xA4ndig");
+    HMENU fenster = GetSubMenu(window.menu, 1);
+    InsertMenu(fenster, 0, MF_BYPOSITION | MF_POPUP, mehr, "&Anzeige");
+    DrawMenuBar(window.hwnd);
+    notes().clear();
+    altKey('F', 'f');
+    QMenu* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->activeAction(), nullptr);
+    EXPECT_NE(popup->activeAction()->menu(), nullptr); // the submenu's item is highlighted
+    EXPECT_EQ(popup->activeAction()->menu()->isVisible(), false);
+    // The next mnemonic chooses from "Fenster" itself.
+    QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "n");
+    QApplication::sendEvent(openPopup(), &n);
+    pump();
+    auto commands = notesOf(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(24339));
+}
+
 // Whether the bar shows the title at x highlighted (drawn in the caption colour).
 bool titleHighlighted(QWidget* bar, int x) {
     return bar->grab().toImage().pixelColor(x, 3) == QColor(0, 0, 128);

@@ -16,27 +16,18 @@
 #include "model/szene.h"
 #include "raytrace/arbeiter.h"
 #include "raytrace/schattierung.h"
+#include "views/abdruck.h"
 #include "views/netz_felder.h"
 
 void JeNummer(int n, const std::function<void(int)>& f) {
     if (n <= 0) return;
+    static const int faeden = [] {
+        const unsigned kerne = std::thread::hardware_concurrency();
+        return TArbeiterPool::Gemeinsam().Bereitstellen(kerne > 1 ? static_cast<int>(kerne) - 1
+                                                                  : 0);
+    }();
     // Waking the pool's threads costs more than a few chunks of work.
-    if (n >= 4) {
-        TArbeiterPool& pool = TArbeiterPool::Gemeinsam();
-        static const int faeden = [&pool] {
-            const unsigned kerne = std::thread::hardware_concurrency();
-            return pool.Bereitstellen(kerne > 1 ? static_cast<int>(kerne) - 1 : 0);
-        }();
-        if (faeden > 0) {
-            TArbeiterPool::TAuftrag auftrag(pool);
-            if (auftrag.Starte(n, f)) {
-                auftrag.Abschliessen();
-                return;
-            }
-        }
-    }
-    for (int i = 0; i < n; ++i)
-        f(i);
+    ParallelFuer(n >= 4 ? faeden + 1 : 1, n, f);
 }
 
 size_t JeStueck(size_t n, size_t stueck, const std::function<void(size_t, size_t, size_t)>& f) {
@@ -49,37 +40,6 @@ size_t JeStueck(size_t n, size_t stueck, const std::function<void(size_t, size_t
 }
 
 namespace {
-
-// A 64-bit fingerprint built word by word in four interleaved lanes, so that long runs of
-// words do not wait for one multiplication after the other.
-struct TAbdruck {
-    uint64_t spur[4] = {1469598103934665603ull, 0x9E3779B97F4A7C15ull, 0xD6E8FEB86659FD93ull,
-                        0xA0761D6478BD642Full};
-    uint64_t i = 0;
-    void operator()(uint64_t v) {
-        uint64_t& s = spur[i++ & 3];
-        s = (s ^ v) * 1099511628211ull;
-    }
-    uint64_t Ende() const {
-        uint64_t h = i;
-        for (uint64_t s : spur) {
-            h ^= s + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-            h *= 0xD6E8FEB86659FD93ull;
-        }
-        return h;
-    }
-    void operator()(const void* p) { (*this)(reinterpret_cast<uintptr_t>(p)); }
-    void operator()(double d) {
-        uint64_t u;
-        std::memcpy(&u, &d, sizeof u);
-        (*this)(u);
-    }
-    void operator()(const TVektor& v) {
-        (*this)(v.a);
-        (*this)(v.b);
-        (*this)(v.c);
-    }
-};
 
 double Koordinate(const TVektor& p, int16_t modus) {
     return modus == kSortY ? p.b : modus == kSortZ ? p.c : p.a;

@@ -202,6 +202,12 @@ bool dashOn(int style, int step) {
     return true;
 }
 
+// Whether a device pixel lies in one of the clip's rectangles.
+bool inClip(const std::vector<QRect>& rects, int x, int y) {
+    return std::any_of(rects.begin(), rects.end(),
+                       [x, y](const QRect& r) { return r.contains(x, y); });
+}
+
 // Writes single device pixels through the clip with a ROP2.
 class PixelWriter {
 public:
@@ -212,13 +218,7 @@ public:
     void put(int x, int y, std::uint32_t value, int rop) {
         if (!img_) return;
         QPoint p(x + origin_.x(), y + origin_.y());
-        bool visible = false;
-        for (const QRect& r : rects_)
-            if (r.contains(p)) {
-                visible = true;
-                break;
-            }
-        if (!visible) return;
+        if (!inClip(rects_, p.x(), p.y())) return;
         auto* line = reinterpret_cast<std::uint32_t*>(img_->scanLine(p.y()));
         line[p.x()] = 0xFF000000u | applyRop2(rop, value, line[p.x()] & 0xFFFFFF);
         box_ |= QRect(p, QSize(1, 1));
@@ -740,15 +740,7 @@ struct PolygonRun {
                 if (!box.contains(x, y)) return;
                 const int ix = x + ox, iy = y + oy;
                 if (!clipUnion.contains(ix, iy)) return;
-                if (rects.size() > 1) {
-                    bool visible = false;
-                    for (const QRect& r : rects)
-                        if (r.contains(ix, iy)) {
-                            visible = true;
-                            break;
-                        }
-                    if (!visible) return;
-                }
+                if (rects.size() > 1 && !inClip(rects, ix, iy)) return;
                 reinterpret_cast<std::uint32_t*>(bits + iy * stride)[ix] = c;
             };
             for (std::size_t i = 0; i < n; ++i) {
@@ -878,15 +870,7 @@ BOOL LineSegments(HDC hdc, const POINT* ends, int count) {
         bresenham(x0, y0, x1, y1, false, [&](int x, int y) {
             const int ix = x + o.x(), iy = y + o.y();
             if (ix < aL || ix > aR || iy < aT || iy > aB) return;
-            if (!oneRect) {
-                bool visible = false;
-                for (const QRect& r : rects)
-                    if (r.contains(ix, iy)) {
-                        visible = true;
-                        break;
-                    }
-                if (!visible) return;
-            }
+            if (!oneRect && !inClip(rects, ix, iy)) return;
             auto* p = reinterpret_cast<std::uint32_t*>(bits + iy * stride) + ix;
             *p = 0xFF000000u | (rop == R2_COPYPEN ? pixel : applyRop2(rop, pixel, *p & 0xFFFFFF));
             dl = std::min(dl, ix);

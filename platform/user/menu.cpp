@@ -1,6 +1,8 @@
 // Menus: the model behind HMENU handles, the menu bar in the non-client area and popups shown
 // as QMenu. The model answers every message headless; the widgets only show it.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -673,6 +675,28 @@ void updateBarHeight(HWND hwnd) {
     core::setMenuBarHeight(hwnd, std::max(height, GetSystemMetrics(SM_CYMENU)));
 }
 
+// A window manager whose focus follows the pointer takes the keyboard focus from our window when
+// a popup opens under the pointer (the pointer leaves the frame for the popup). Qt takes that
+// loss for the program being left and closes every popup at once. While one of our popups is
+// open under the pointer, the popup holds the keyboard anyway: such a focus loss is not passed
+// on. When the popup closes, the window under the pointer gets the focus back.
+class PopupFocusKeeper : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        return eventType == "xcb_generic_event_t" && message &&
+               dropsFocusOut(static_cast<const unsigned char*>(message));
+    }
+
+    // An X event as it comes from the server: the type in the first byte, a focus event's
+    // detail in the second.
+    static bool dropsFocusOut(const unsigned char* event) {
+        constexpr unsigned char FocusOut = 10, NotifyPointer = 5;
+        if ((event[0] & 0x7F) != FocusOut || event[1] == NotifyPointer) return false;
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return popup && popup->isVisible() && popup->geometry().contains(QCursor::pos());
+    }
+};
+
 } // namespace
 
 // Alt+Space: the window's system menu below its top-left corner; its items send
@@ -758,6 +782,8 @@ void openMenuPopup(HWND owner, HMENU menu, int pos) {
 
 void installMenuHooks() {
     core::setMenuAttachHook([](HWND hwnd, HMENU menu) { SetMenu(hwnd, menu); });
+    static PopupFocusKeeper focusKeeper;
+    qApp->installNativeEventFilter(&focusKeeper);
     // Alt+letter on a window with a menu bar opens the popup with that mnemonic. Dialogs look
     // at their controls first (IsDialogMessage).
     core::addMessageObserver([](const MSG& msg, bool posted) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
@@ -421,6 +423,47 @@ TEST(MenuTest, ABitmapItemShowsItsPictureAtItsOwnSizeAndAClickChoosesIt) {
     EXPECT_EQ(openPopup(), nullptr);
     DestroyWindow(w);
     DeleteObject(bild);
+}
+
+// Whether the X server's focus-out event reaches Qt: a window manager whose focus follows the
+// pointer takes the focus away when a popup opens under the pointer, and Qt then closes it.
+bool focusOutPassesOn(unsigned char type, unsigned char detail) {
+    unsigned char event[32] = {type, detail};
+    qintptr result = 0;
+    return !QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", event,
+                                                                    &result);
+}
+
+TEST(MenuTest, APopupUnderThePointerKeepsItselfOpenWhenTheFrameLosesTheFocus) {
+    constexpr unsigned char FocusIn = 9, FocusOut = 10, SentFlag = 0x80;
+    constexpr unsigned char Nonlinear = 3, Pointer = 5, PointerRoot = 6;
+    BarWindow window;
+    QCursor::setPos(window.bar->mapToGlobal(QPoint(5, 40)));
+    EXPECT_TRUE(focusOutPassesOn(FocusOut, Nonlinear)) << "no popup open";
+
+    // The bar's popup and the system menu, each opened by key below the pointer.
+    struct Opening {
+        int vk;
+        unsigned ch;
+    };
+    for (Opening o : {Opening{'D', 'd'}, Opening{VK_SPACE, ' '}}) {
+        SCOPED_TRACE(o.ch);
+        altKey(o.vk, o.ch);
+        QMenu* popup = openPopup();
+        ASSERT_NE(popup, nullptr);
+        QCursor::setPos(popup->geometry().center());
+        EXPECT_FALSE(focusOutPassesOn(FocusOut, Nonlinear));
+        EXPECT_FALSE(focusOutPassesOn(FocusOut | SentFlag, PointerRoot));
+        EXPECT_TRUE(focusOutPassesOn(FocusIn, Nonlinear));
+        EXPECT_TRUE(focusOutPassesOn(FocusOut, Pointer)) << "Qt ignores these itself";
+        EXPECT_EQ(QApplication::activePopupWidget(), popup);
+
+        // With the pointer elsewhere a focus loss is a real one.
+        QCursor::setPos(popup->geometry().bottomRight() + QPoint(40, 40));
+        EXPECT_TRUE(focusOutPassesOn(FocusOut, Nonlinear));
+        popup->close();
+        pump();
+    }
 }
 
 TEST(MenuTest, AltSpaceOpensTheSystemMenuWhoseCloseClosesTheWindow) {

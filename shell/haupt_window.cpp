@@ -508,8 +508,8 @@ void THauptWindow::CmDxfExport(RTMessage) {
     TApplication* app = GetApplication();
     if (!app || app->ExecDialog(new TDateiDialog(this, VORLAGE_SPEICHERN, pfad)) != IDOK) return;
     AnsiToOem(pfad, pfad);
-    // Writing a copy of the scene leaves it unchanged.
     rahmenDienste.dxfExport(this, Szene, pfad);
+    Geaendert = 1;
 }
 
 void THauptWindow::CmSzeneninfo(RTMessage) {

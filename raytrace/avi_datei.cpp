@@ -72,8 +72,17 @@ TAviDatei::TAviDatei(const char* pfad, int16_t breite, int16_t hoehe, int16_t bi
 
     AVIFileInit();
     initialisiert_ = true;
+    // A file that cannot be made (a folder without write access, a full disk) is said here:
+    // the callers only see that the writer is not open.
+    auto meldeZugriff = [eltern] {
+        const char* text = raytraceText(kTxtDateizugriff);
+        if (!text || !*text) text = "Fehler bei Dateizugriff!";
+        MessageBeep(16);
+        raytraceMeldung(eltern, kTxtRtFehler, text, kRtMeldungStopp);
+    };
     if (AVIFileOpen(&file, pfad, OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK) {
         file = nullptr;
+        meldeZugriff();
         return;
     }
 
@@ -88,6 +97,7 @@ TAviDatei::TAviDatei(const char* pfad, int16_t breite, int16_t hoehe, int16_t bi
         stream = nullptr;
         AVIFileRelease(file);
         file = nullptr;
+        meldeZugriff();
         return;
     }
 
@@ -103,6 +113,7 @@ TAviDatei::TAviDatei(const char* pfad, int16_t breite, int16_t hoehe, int16_t bi
         AVIFileRelease(file);
         stream = nullptr;
         file = nullptr;
+        meldeZugriff();
     }
 }
 

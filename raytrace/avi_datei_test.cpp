@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "model/bitmap_datei.h"
 #include "model/ereignis.h"
 #include "model/script_datei.h"
+#include "raytrace/dienste.h"
 #include "raytrace/raytracer.h"
 #include "raytrace/render_optionen.h"
 #include "raytrace/testszene_test.h"
@@ -253,6 +255,53 @@ TEST_F(AviTest, WriterRefusesSizesAndBitCountsItCannotTake) {
     }
     TAviDatei ohneOrdner(Datei("fehlt/x.avi").c_str(), 16, 16, 24, 1, nullptr);
     EXPECT_EQ(ohneOrdner.IstOffen(), 0);
+}
+
+// What the writer said through the message hook.
+struct Gesagt {
+    int titel, bild;
+    std::string text;
+};
+std::vector<Gesagt> gesagt;
+void MerkeMeldung(TWindowsObject*, int titel, const char* text, int bild) {
+    gesagt.push_back({titel, bild, text ? text : ""});
+}
+
+TEST_F(AviTest, AFileThatCannotBeMadeIsReportedOnceAndOpenWritersSayNothing) {
+    std::filesystem::create_directory(Datei("nurlesen"));
+    std::filesystem::permissions(Datei("nurlesen"), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_exec);
+    const bool schreibgeschuetzt = access(Datei("nurlesen").c_str(), W_OK) != 0;
+    struct Fall {
+        std::string pfad;
+        bool offen;
+    };
+    std::vector<Fall> faelle = {{Datei("gut.avi"), true}, {Datei("fehlt/x.avi"), false}};
+    if (schreibgeschuetzt) faelle.push_back({Datei("nurlesen/x.avi"), false});
+    raytraceMeldung = MerkeMeldung;
+    for (const Fall& f : faelle) {
+        gesagt.clear();
+        {
+            TAviDatei film(f.pfad.c_str(), 16, 16, 24, 1, nullptr);
+            EXPECT_EQ(film.IstOffen(), f.offen ? 1 : 0) << f.pfad;
+        }
+        if (f.offen) {
+            EXPECT_TRUE(gesagt.empty()) << f.pfad;
+        } else {
+            ASSERT_EQ(gesagt.size(), 1u) << f.pfad;
+            EXPECT_EQ(gesagt[0].titel, kTxtRtFehler);
+            EXPECT_EQ(gesagt[0].text, "Fehler bei Dateizugriff!");
+            EXPECT_EQ(gesagt[0].bild, kRtMeldungStopp);
+        }
+    }
+    RaytraceDiensteZuruecksetzen();
+    // A size the stream cannot take is the caller's to check; nothing is said.
+    gesagt.clear();
+    raytraceMeldung = MerkeMeldung;
+    { TAviDatei film(Datei("x.avi").c_str(), 0, 16, 24, 1, nullptr); }
+    RaytraceDiensteZuruecksetzen();
+    EXPECT_TRUE(gesagt.empty());
+    std::filesystem::permissions(Datei("nurlesen"), std::filesystem::perms::owner_all);
 }
 
 // Little-endian bytes of a hand-made DIB file.

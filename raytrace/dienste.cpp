@@ -58,6 +58,8 @@ const char* StandardRaytraceText(int id) {
         return "Generiere Bild %i";
     case kTxtRtFehler:
         return "Fehler";
+    case kTxtDateizugriff:
+        return "Fehler bei Dateizugriff!";
     case kTxtRtBitmapNichtLadbar:
         return "Bitmap \"%s\" kann nicht geladen werden!";
     case kTxtSchreibfehler:

@@ -47,6 +47,7 @@ inline constexpr int kTxtKameraparameter = 1309;
 inline constexpr int kTxtBeenden = 1310;
 inline constexpr int kTxtGeneriereBildNr = 1316;
 inline constexpr int kTxtRtFehler = 1480;
+inline constexpr int kTxtDateizugriff = 1482;
 inline constexpr int kTxtRtBitmapNichtLadbar = 1492;
 inline constexpr int kTxtSchreibfehler = 1577;
 

@@ -51,8 +51,12 @@ BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst
     if (dySrc < 0) dySrc = height;
     if (dxDst < 0) dxDst = dxSrc;
     if (dyDst < 0) dyDst = dySrc;
+    // DrawDib shrinks by dropping pixels: the DC's AND or OR modes would mix colours of
+    // neighbouring pixels into others (grey 127 beside 128 turning black).
+    const int oldMode = SetStretchBltMode(hdc, COLORONCOLOR);
     const int lines =
         StretchDIBits(hdc, xDst, yDst, dxDst, dyDst, xSrc, ySrc, dxSrc, dySrc, bits,
                       reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
+    if (oldMode) SetStretchBltMode(hdc, oldMode);
     return lines > 0 ? TRUE : FALSE;
 }

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "model/netz.h"
 #include "model/netzkoerper.h"
@@ -51,6 +54,15 @@ template <typename F> void ParallelStuecke(int faeden, size_t n, F&& aufgabe) {
         const size_t von = static_cast<size_t>(i) * kGroesse;
         aufgabe(von, std::min(n, von + kGroesse));
     });
+}
+
+// Hands the heap's free pages back to the system: stores the build has given back (the levels'
+// lists, the entries' sources) can stay resident in the heap beside the entries and
+// hierarchies that follow, and raise the job's peak memory.
+void GibFreiesZurueck() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -210,11 +222,13 @@ void TOctree::Aufbauen() {
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
         TBauNetz& bn = netze[static_cast<size_t>(i)];
         TNetz* n = bn.netz;
+        // Counted in the list's first order, which follows its nodes in memory: walking the
+        // sorted list, whose order jumps about, costs a cache miss a triangle.
+        bn.funde.reserve(static_cast<size_t>(n->AnzahlDreiecke()));
         n->OrdneEcken();
         n->dreiecke = ListenSortierung(1, 1).Sortiere(n->dreiecke);
         // The mesh's candidates in its order. A corner at infinity or not a number: the
         // triangle can never be hit.
-        bn.funde.reserve(static_cast<size_t>(n->AnzahlDreiecke()));
         for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
             if (!Endlich(*d)) continue;
             const Huelle h = Ecken(*d);
@@ -330,6 +344,7 @@ void TOctree::Aufbauen() {
                 eintraege_[k] = NeuerEintrag(quelle[k].dreieck, quelle[k].netz);
         });
         TSpeicher<Quelle>().swap(quelle);
+        GibFreiesZurueck();
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
                                std::fabs(hi.b), std::fabs(hi.c)});
         randAbsolut_ = 1e-8 * (1.0 + randSkala_);
@@ -345,6 +360,7 @@ void TOctree::Aufbauen() {
                       wurzelZelle);
         VerbindeNachbarn();
     }
+    GibFreiesZurueck();
     smallestCell /= 2.0;
     scene->octree = this;
 }
@@ -1194,7 +1210,7 @@ void TOctree::BaueHierarchien() {
                            raender.data(), 0, k, nullptr);
         });
         for (size_t i = gruppe; i < ende; ++i) {
-            const std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
+            std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
             if (k.empty()) continue;
             const uint32_t versatz = static_cast<uint32_t>(bvhKnoten_.size());
             for (TBlattBvhKnoten n : k) {
@@ -1202,6 +1218,8 @@ void TOctree::BaueHierarchien() {
                 bvhKnoten_.push_back(n);
             }
             blaetter[i]->bvh = versatz;
+            // Given back at once, so that the group's nodes are not held twice.
+            std::vector<TBlattBvhKnoten>().swap(k);
         }
     }
 }

@@ -1197,6 +1197,7 @@ void TOctree::BaueHierarchien() {
             // (large for slivers, whose determinant is small).
             std::vector<Huelle> boxen(z.anzahl);
             std::vector<double> raender(z.anzahl);
+            std::vector<uint8_t> faecher(z.anzahl);
             for (uint32_t j = 0; j < z.anzahl; ++j) {
                 const TOctreeEintrag& e = eintraege_[nummern[j]];
                 if (e.ebene < 0) continue; // never in the hierarchy
@@ -1207,7 +1208,7 @@ void TOctree::BaueHierarchien() {
                     randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.Det());
             }
             BaueHierarchie(static_cast<uint32_t>(anfang[i]), treffbar[i], boxen.data(),
-                           raender.data(), 0, k, nullptr);
+                           raender.data(), faecher.data(), 0, k, nullptr);
         });
         for (size_t i = gruppe; i < ende; ++i) {
             std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
@@ -1255,7 +1256,7 @@ struct TOctree::Spanne {
 };
 
 uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
-                                 const double* raender, int tiefe,
+                                 const double* raender, uint8_t* faecherVon, int tiefe,
                                  std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt) {
     // Threads build hierarchies at once, each over a part of the triangle store of its own.
     TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
@@ -1324,7 +1325,9 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
     if (tiefe < 32) {
         for (uint32_t j = 0; j < anzahl && skala[achse] != 0.0; ++j) {
             const uint32_t r = dreiecke[j].rang;
-            Fach& f = faecher[fach(boxen[r], achse)];
+            const int b = fach(boxen[r], achse);
+            faecherVon[r] = static_cast<uint8_t>(b);
+            Fach& f = faecher[b];
             ++f.n;
             f.s.Dazu(boxen[r], raender[r]);
         }
@@ -1379,8 +1382,7 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
         achse = besteAchse;
         mitte = static_cast<uint32_t>(std::partition(dreiecke, dreiecke + anzahl,
                                                      [&](const TBlattBvhDreieck& d) {
-                                                         return fach(boxen[d.rang], achse) <
-                                                                besteGrenze;
+                                                         return faecherVon[d.rang] < besteGrenze;
                                                      }) -
                                       dreiecke);
     } else {
@@ -1397,13 +1399,13 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
         Spanne links, rechts;
         for (int f = 0; f < kFaecher; ++f)
             (f < besteGrenze ? links : rechts).Dazu(faecher[f].s);
-        BaueHierarchie(anfang, mitte, boxen, raender, tiefe + 1, ziel, &links);
-        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, tiefe + 1, ziel,
-                                 &rechts);
+        BaueHierarchie(anfang, mitte, boxen, raender, faecherVon, tiefe + 1, ziel, &links);
+        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, faecherVon,
+                                 tiefe + 1, ziel, &rechts);
     } else {
-        BaueHierarchie(anfang, mitte, boxen, raender, tiefe + 1, ziel, nullptr);
-        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, tiefe + 1, ziel,
-                                 nullptr);
+        BaueHierarchie(anfang, mitte, boxen, raender, faecherVon, tiefe + 1, ziel, nullptr);
+        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, faecherVon,
+                                 tiefe + 1, ziel, nullptr);
     }
     ziel[knoten] = k;
     return knoten;

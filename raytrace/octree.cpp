@@ -45,6 +45,8 @@ constexpr unsigned kOhneHaelfte[3][2] = {{0xAA, 0x55}, {0xCC, 0x33}, {0xF0, 0x0F
 
 // The entries of a level's split cells go to the threads in runs of this many.
 constexpr size_t kStueck = 512;
+// How many places ahead a pass through scattered records fetches the next ones.
+constexpr size_t kVoraus = 16;
 
 // Runs aufgabe(von, bis) over consecutive parts of 0..n on the pool, this thread taking part.
 template <typename F> void ParallelStuecke(int faeden, size_t n, F&& aufgabe) {
@@ -74,6 +76,13 @@ struct TOctree::Huelle {
 };
 
 namespace {
+
+// Has the processor fetch a triangle's corners ahead of their use.
+inline void HoleEckenVoraus(const TNetzDreieck& d) {
+    __builtin_prefetch(&d.eckeA->position);
+    __builtin_prefetch(&d.eckeB->position);
+    __builtin_prefetch(&d.eckeC->position);
+}
 
 TOctree::Huelle Ecken(const TNetzDreieck& d) {
     const TVektor& a = d.eckeA->position;
@@ -340,8 +349,12 @@ void TOctree::Aufbauen() {
         TSpeicher<uint32_t>().swap(rang);
         eintraege_.resize(quelle.size());
         ParallelStuecke(faeden_, quelle.size(), [&](size_t von, size_t bis) {
-            for (size_t k = von; k < bis; ++k)
+            for (size_t k = von; k < bis; ++k) {
+                // The triangles lie scattered: each is fetched ahead, then its corners.
+                if (k + 2 * kVoraus < bis) __builtin_prefetch(quelle[k + 2 * kVoraus].dreieck);
+                if (k + kVoraus < bis) HoleEckenVoraus(*quelle[k + kVoraus].dreieck);
                 eintraege_[k] = NeuerEintrag(quelle[k].dreieck, quelle[k].netz);
+            }
         });
         TSpeicher<Quelle>().swap(quelle);
         GibFreiesZurueck();
@@ -552,6 +565,9 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
                 }
             std::array<size_t, 8> z{};
             for (size_t k = st.von; k < st.bis; ++k) {
+                // A deep level's list skips through the candidates, beyond what the processor
+                // fetches ahead by itself.
+                if (k + kVoraus < st.bis) __builtin_prefetch(&alle[ebene[k + kVoraus]]);
                 const Kandidat& kand = alle[ebene[k]];
                 unsigned moeglich = 0xFF;
                 for (int a = 0; a < 3; ++a)
@@ -1199,6 +1215,13 @@ void TOctree::BaueHierarchien() {
             std::vector<double> raender(z.anzahl);
             std::vector<uint8_t> faecher(z.anzahl);
             for (uint32_t j = 0; j < z.anzahl; ++j) {
+                // The entries, their triangles and corners lie scattered: fetched ahead.
+                if (j + 2 * kVoraus < z.anzahl)
+                    __builtin_prefetch(&eintraege_[nummern[j + 2 * kVoraus]]);
+                if (j + kVoraus < z.anzahl)
+                    __builtin_prefetch(eintraege_[nummern[j + kVoraus]].dreieck);
+                if (j + kVoraus / 2 < z.anzahl)
+                    HoleEckenVoraus(*eintraege_[nummern[j + kVoraus / 2]].dreieck);
                 const TOctreeEintrag& e = eintraege_[nummern[j]];
                 if (e.ebene < 0) continue; // never in the hierarchy
                 boxen[j] = Ecken(*e.dreieck);

@@ -1214,6 +1214,7 @@ void TOctree::BaueHierarchien() {
             std::vector<Huelle> boxen(z.anzahl);
             std::vector<double> raender(z.anzahl);
             std::vector<uint8_t> faecher(z.anzahl);
+            std::vector<TBlattBvhDreieck> hilf(treffbar[i]);
             for (uint32_t j = 0; j < z.anzahl; ++j) {
                 // The entries, their triangles and corners lie scattered: fetched ahead.
                 if (j + 2 * kVoraus < z.anzahl)
@@ -1231,7 +1232,7 @@ void TOctree::BaueHierarchien() {
                     randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.Det());
             }
             BaueHierarchie(static_cast<uint32_t>(anfang[i]), treffbar[i], boxen.data(),
-                           raender.data(), faecher.data(), 0, k, nullptr);
+                           raender.data(), faecher.data(), hilf.data(), 0, k, nullptr);
         });
         for (size_t i = gruppe; i < ende; ++i) {
             std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
@@ -1279,8 +1280,9 @@ struct TOctree::Spanne {
 };
 
 uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
-                                 const double* raender, uint8_t* faecherVon, int tiefe,
-                                 std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt) {
+                                 const double* raender, uint8_t* faecherVon, TBlattBvhDreieck* hilf,
+                                 int tiefe, std::vector<TBlattBvhKnoten>& ziel,
+                                 const Spanne* bekannt) {
     // Threads build hierarchies at once, each over a part of the triangle store of its own.
     TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
     const uint32_t knoten = static_cast<uint32_t>(ziel.size());
@@ -1403,11 +1405,17 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
     uint32_t mitte = 0;
     if (besteAchse >= 0) {
         achse = besteAchse;
-        mitte = static_cast<uint32_t>(std::partition(dreiecke, dreiecke + anzahl,
-                                                     [&](const TBlattBvhDreieck& d) {
-                                                         return faecherVon[d.rang] < besteGrenze;
-                                                     }) -
-                                      dreiecke);
+        // In their order on both sides, so that the children's passes read the boxes forwards
+        // (which the processor fetches ahead).
+        uint32_t rechts = 0;
+        for (uint32_t j = 0; j < anzahl; ++j) {
+            const TBlattBvhDreieck d = dreiecke[j];
+            if (faecherVon[d.rang] < besteGrenze)
+                dreiecke[mitte++] = d;
+            else
+                hilf[rechts++] = d;
+        }
+        std::copy(hilf, hilf + rechts, dreiecke + mitte);
     } else {
         mitte = anzahl / 2;
         std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,
@@ -1422,12 +1430,12 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
         Spanne links, rechts;
         for (int f = 0; f < kFaecher; ++f)
             (f < besteGrenze ? links : rechts).Dazu(faecher[f].s);
-        BaueHierarchie(anfang, mitte, boxen, raender, faecherVon, tiefe + 1, ziel, &links);
-        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, faecherVon,
+        BaueHierarchie(anfang, mitte, boxen, raender, faecherVon, hilf, tiefe + 1, ziel, &links);
+        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, faecherVon, hilf,
                                  tiefe + 1, ziel, &rechts);
     } else {
-        BaueHierarchie(anfang, mitte, boxen, raender, faecherVon, tiefe + 1, ziel, nullptr);
-        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, faecherVon,
+        BaueHierarchie(anfang, mitte, boxen, raender, faecherVon, hilf, tiefe + 1, ziel, nullptr);
+        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, faecherVon, hilf,
                                  tiefe + 1, ziel, nullptr);
     }
     ziel[knoten] = k;

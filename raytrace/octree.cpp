@@ -130,8 +130,8 @@ struct TBauNetz {
     TBauNetz(TKoerper* k, TNetz* n) : koerper(k), netz(n) {}
     TKoerper* koerper;
     TNetz* netz;
-    uint32_t anfang = 0, anzahl = 0;
-    std::vector<TOctree::Kandidat> funde; // in the mesh's order, until they are numbered
+    uint32_t dreiecke = 0;           // its triangles
+    uint32_t anfang = 0, anzahl = 0; // its candidates in the scene's store
     // The box of its triangles' corners.
     double min[3] = {kUnendlich, kUnendlich, kUnendlich};
     double max[3] = {-kUnendlich, -kUnendlich, -kUnendlich};
@@ -228,38 +228,53 @@ void TOctree::Aufbauen() {
             netze.emplace_back(k, n);
     }
     dreieckSortierung.modus = kSortX;
+    // Counted in the list's first order, which follows its nodes in memory (walking the sorted
+    // list, whose order jumps about, costs a cache miss a triangle), so that each mesh then
+    // places its candidates straight into the scene's store.
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
         TBauNetz& bn = netze[static_cast<size_t>(i)];
         TNetz* n = bn.netz;
-        // Counted in the list's first order, which follows its nodes in memory: walking the
-        // sorted list, whose order jumps about, costs a cache miss a triangle.
-        bn.funde.reserve(static_cast<size_t>(n->AnzahlDreiecke()));
+        bn.dreiecke = static_cast<uint32_t>(n->AnzahlDreiecke());
         n->OrdneEcken();
         n->dreiecke = ListenSortierung(1, 1).Sortiere(n->dreiecke);
+    });
+    size_t dreiecke = 0;
+    for (TBauNetz& n : netze) {
+        n.anfang = static_cast<uint32_t>(dreiecke);
+        dreiecke += n.dreiecke;
+    }
+    TSpeicher<Kandidat> alle(dreiecke);
+    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
+        TBauNetz& bn = netze[static_cast<size_t>(i)];
+        Kandidat* ziel = alle.data() + bn.anfang;
         // The mesh's candidates in its order. A corner at infinity or not a number: the
         // triangle can never be hit.
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+        for (TNetzDreieck* d = bn.netz->dreiecke; d; d = d->Naechster()) {
             if (!Endlich(*d)) continue;
             const Huelle h = Ecken(*d);
             for (int a = 0; a < 3; ++a) {
                 bn.min[a] = std::min(bn.min[a], h.min[a]);
                 bn.max[a] = std::max(bn.max[a], h.max[a]);
             }
-            bn.funde.push_back({d,
-                                static_cast<uint32_t>(i),
-                                {h.min[0], h.min[1], h.min[2]},
-                                {h.max[0], h.max[1], h.max[2]}});
+            ziel[bn.anzahl++] = {d,
+                                 static_cast<uint32_t>(i),
+                                 {h.min[0], h.min[1], h.min[2]},
+                                 {h.max[0], h.max[1], h.max[2]}};
         }
-        bn.anzahl = static_cast<uint32_t>(bn.funde.size());
     });
     netze_.clear();
     for (const TBauNetz& n : netze)
         netze_.emplace_back(n.netz, n.koerper);
+    // The places of triangles left out are closed up, the meshes keeping their order.
     uint32_t summe = 0;
     for (TBauNetz& n : netze) {
+        if (n.anfang != summe)
+            std::copy(alle.begin() + n.anfang, alle.begin() + n.anfang + n.anzahl,
+                      alle.begin() + summe);
         n.anfang = summe;
         summe += n.anzahl;
     }
+    alle.resize(summe);
 
     // A point at infinity leaves a body without a usable box: such an axis spans the triangles
     // the tree holds instead.
@@ -294,19 +309,13 @@ void TOctree::Aufbauen() {
         ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
             const TBauNetz& n = netze[static_cast<size_t>(i)];
             for (uint32_t j = 0; j < n.anzahl; ++j) {
-                const Kandidat& k = n.funde[j];
+                const Kandidat& k = alle[n.anfang + j];
                 rang[n.anfang + j] = MortonCode(
                     {{k.min[0], k.min[1], k.min[2]}, {k.max[0], k.max[1], k.max[2]}}, l, e);
             }
         });
         Nummeriere(rang);
     }
-    TSpeicher<Kandidat> alle(summe);
-    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
-        TBauNetz& n = netze[static_cast<size_t>(i)];
-        std::copy(n.funde.begin(), n.funde.end(), alle.begin() + n.anfang);
-        std::vector<Kandidat>().swap(n.funde);
-    });
 
     // The root's list: the candidates that meet its box, in the order of the scene.
     std::vector<uint32_t> wurzelListe;

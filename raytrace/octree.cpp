@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "model/netz.h"
 #include "model/netzkoerper.h"
@@ -42,6 +45,8 @@ constexpr unsigned kOhneHaelfte[3][2] = {{0xAA, 0x55}, {0xCC, 0x33}, {0xF0, 0x0F
 
 // The entries of a level's split cells go to the threads in runs of this many.
 constexpr size_t kStueck = 512;
+// How many places ahead a pass through scattered records fetches the next ones.
+constexpr size_t kVoraus = 16;
 
 // Runs aufgabe(von, bis) over consecutive parts of 0..n on the pool, this thread taking part.
 template <typename F> void ParallelStuecke(int faeden, size_t n, F&& aufgabe) {
@@ -53,6 +58,15 @@ template <typename F> void ParallelStuecke(int faeden, size_t n, F&& aufgabe) {
     });
 }
 
+// Hands the heap's free pages back to the system: stores the build has given back (the levels'
+// lists, the entries' sources) can stay resident in the heap beside the entries and
+// hierarchies that follow, and raise the job's peak memory.
+void GibFreiesZurueck() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 // The box of a triangle's corners.
@@ -62,6 +76,13 @@ struct TOctree::Huelle {
 };
 
 namespace {
+
+// Has the processor fetch a triangle's corners ahead of their use.
+inline void HoleEckenVoraus(const TNetzDreieck& d) {
+    __builtin_prefetch(&d.eckeA->position);
+    __builtin_prefetch(&d.eckeB->position);
+    __builtin_prefetch(&d.eckeC->position);
+}
 
 TOctree::Huelle Ecken(const TNetzDreieck& d) {
     const TVektor& a = d.eckeA->position;
@@ -109,8 +130,8 @@ struct TBauNetz {
     TBauNetz(TKoerper* k, TNetz* n) : koerper(k), netz(n) {}
     TKoerper* koerper;
     TNetz* netz;
-    uint32_t anfang = 0, anzahl = 0;
-    std::vector<TOctree::Kandidat> funde; // in the mesh's order, until they are numbered
+    uint32_t dreiecke = 0;           // its triangles
+    uint32_t anfang = 0, anzahl = 0; // its candidates in the scene's store
     // The box of its triangles' corners.
     double min[3] = {kUnendlich, kUnendlich, kUnendlich};
     double max[3] = {-kUnendlich, -kUnendlich, -kUnendlich};
@@ -207,36 +228,53 @@ void TOctree::Aufbauen() {
             netze.emplace_back(k, n);
     }
     dreieckSortierung.modus = kSortX;
+    // Counted in the list's first order, which follows its nodes in memory (walking the sorted
+    // list, whose order jumps about, costs a cache miss a triangle), so that each mesh then
+    // places its candidates straight into the scene's store.
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
         TBauNetz& bn = netze[static_cast<size_t>(i)];
         TNetz* n = bn.netz;
+        bn.dreiecke = static_cast<uint32_t>(n->AnzahlDreiecke());
         n->OrdneEcken();
         n->dreiecke = ListenSortierung(1, 1).Sortiere(n->dreiecke);
+    });
+    size_t dreiecke = 0;
+    for (TBauNetz& n : netze) {
+        n.anfang = static_cast<uint32_t>(dreiecke);
+        dreiecke += n.dreiecke;
+    }
+    TSpeicher<Kandidat> alle(dreiecke);
+    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
+        TBauNetz& bn = netze[static_cast<size_t>(i)];
+        Kandidat* ziel = alle.data() + bn.anfang;
         // The mesh's candidates in its order. A corner at infinity or not a number: the
         // triangle can never be hit.
-        bn.funde.reserve(static_cast<size_t>(n->AnzahlDreiecke()));
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+        for (TNetzDreieck* d = bn.netz->dreiecke; d; d = d->Naechster()) {
             if (!Endlich(*d)) continue;
             const Huelle h = Ecken(*d);
             for (int a = 0; a < 3; ++a) {
                 bn.min[a] = std::min(bn.min[a], h.min[a]);
                 bn.max[a] = std::max(bn.max[a], h.max[a]);
             }
-            bn.funde.push_back({d,
-                                static_cast<uint32_t>(i),
-                                {h.min[0], h.min[1], h.min[2]},
-                                {h.max[0], h.max[1], h.max[2]}});
+            ziel[bn.anzahl++] = {d,
+                                 static_cast<uint32_t>(i),
+                                 {h.min[0], h.min[1], h.min[2]},
+                                 {h.max[0], h.max[1], h.max[2]}};
         }
-        bn.anzahl = static_cast<uint32_t>(bn.funde.size());
     });
     netze_.clear();
     for (const TBauNetz& n : netze)
         netze_.emplace_back(n.netz, n.koerper);
+    // The places of triangles left out are closed up, the meshes keeping their order.
     uint32_t summe = 0;
     for (TBauNetz& n : netze) {
+        if (n.anfang != summe)
+            std::copy(alle.begin() + n.anfang, alle.begin() + n.anfang + n.anzahl,
+                      alle.begin() + summe);
         n.anfang = summe;
         summe += n.anzahl;
     }
+    alle.resize(summe);
 
     // A point at infinity leaves a body without a usable box: such an axis spans the triangles
     // the tree holds instead.
@@ -271,19 +309,13 @@ void TOctree::Aufbauen() {
         ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
             const TBauNetz& n = netze[static_cast<size_t>(i)];
             for (uint32_t j = 0; j < n.anzahl; ++j) {
-                const Kandidat& k = n.funde[j];
+                const Kandidat& k = alle[n.anfang + j];
                 rang[n.anfang + j] = MortonCode(
                     {{k.min[0], k.min[1], k.min[2]}, {k.max[0], k.max[1], k.max[2]}}, l, e);
             }
         });
         Nummeriere(rang);
     }
-    TSpeicher<Kandidat> alle(summe);
-    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
-        TBauNetz& n = netze[static_cast<size_t>(i)];
-        std::copy(n.funde.begin(), n.funde.end(), alle.begin() + n.anfang);
-        std::vector<Kandidat>().swap(n.funde);
-    });
 
     // The root's list: the candidates that meet its box, in the order of the scene.
     std::vector<uint32_t> wurzelListe;
@@ -326,10 +358,15 @@ void TOctree::Aufbauen() {
         TSpeicher<uint32_t>().swap(rang);
         eintraege_.resize(quelle.size());
         ParallelStuecke(faeden_, quelle.size(), [&](size_t von, size_t bis) {
-            for (size_t k = von; k < bis; ++k)
+            for (size_t k = von; k < bis; ++k) {
+                // The triangles lie scattered: each is fetched ahead, then its corners.
+                if (k + 2 * kVoraus < bis) __builtin_prefetch(quelle[k + 2 * kVoraus].dreieck);
+                if (k + kVoraus < bis) HoleEckenVoraus(*quelle[k + kVoraus].dreieck);
                 eintraege_[k] = NeuerEintrag(quelle[k].dreieck, quelle[k].netz);
+            }
         });
         TSpeicher<Quelle>().swap(quelle);
+        GibFreiesZurueck();
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
                                std::fabs(hi.b), std::fabs(hi.c)});
         randAbsolut_ = 1e-8 * (1.0 + randSkala_);
@@ -345,6 +382,7 @@ void TOctree::Aufbauen() {
                       wurzelZelle);
         VerbindeNachbarn();
     }
+    GibFreiesZurueck();
     smallestCell /= 2.0;
     scene->octree = this;
 }
@@ -536,6 +574,9 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
                 }
             std::array<size_t, 8> z{};
             for (size_t k = st.von; k < st.bis; ++k) {
+                // A deep level's list skips through the candidates, beyond what the processor
+                // fetches ahead by itself.
+                if (k + kVoraus < st.bis) __builtin_prefetch(&alle[ebene[k + kVoraus]]);
                 const Kandidat& kand = alle[ebene[k]];
                 unsigned moeglich = 0xFF;
                 for (int a = 0; a < 3; ++a)
@@ -1181,7 +1222,16 @@ void TOctree::BaueHierarchien() {
             // (large for slivers, whose determinant is small).
             std::vector<Huelle> boxen(z.anzahl);
             std::vector<double> raender(z.anzahl);
+            std::vector<uint8_t> faecher(z.anzahl);
+            std::vector<TBlattBvhDreieck> hilf(treffbar[i]);
             for (uint32_t j = 0; j < z.anzahl; ++j) {
+                // The entries, their triangles and corners lie scattered: fetched ahead.
+                if (j + 2 * kVoraus < z.anzahl)
+                    __builtin_prefetch(&eintraege_[nummern[j + 2 * kVoraus]]);
+                if (j + kVoraus < z.anzahl)
+                    __builtin_prefetch(eintraege_[nummern[j + kVoraus]].dreieck);
+                if (j + kVoraus / 2 < z.anzahl)
+                    HoleEckenVoraus(*eintraege_[nummern[j + kVoraus / 2]].dreieck);
                 const TOctreeEintrag& e = eintraege_[nummern[j]];
                 if (e.ebene < 0) continue; // never in the hierarchy
                 boxen[j] = Ecken(*e.dreieck);
@@ -1191,10 +1241,10 @@ void TOctree::BaueHierarchien() {
                     randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.Det());
             }
             BaueHierarchie(static_cast<uint32_t>(anfang[i]), treffbar[i], boxen.data(),
-                           raender.data(), 0, k, nullptr);
+                           raender.data(), faecher.data(), hilf.data(), 0, k, nullptr);
         });
         for (size_t i = gruppe; i < ende; ++i) {
-            const std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
+            std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
             if (k.empty()) continue;
             const uint32_t versatz = static_cast<uint32_t>(bvhKnoten_.size());
             for (TBlattBvhKnoten n : k) {
@@ -1202,6 +1252,8 @@ void TOctree::BaueHierarchien() {
                 bvhKnoten_.push_back(n);
             }
             blaetter[i]->bvh = versatz;
+            // Given back at once, so that the group's nodes are not held twice.
+            std::vector<TBlattBvhKnoten>().swap(k);
         }
     }
 }
@@ -1237,8 +1289,9 @@ struct TOctree::Spanne {
 };
 
 uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
-                                 const double* raender, int tiefe,
-                                 std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt) {
+                                 const double* raender, uint8_t* faecherVon, TBlattBvhDreieck* hilf,
+                                 int tiefe, std::vector<TBlattBvhKnoten>& ziel,
+                                 const Spanne* bekannt) {
     // Threads build hierarchies at once, each over a part of the triangle store of its own.
     TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
     const uint32_t knoten = static_cast<uint32_t>(ziel.size());
@@ -1306,7 +1359,9 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
     if (tiefe < 32) {
         for (uint32_t j = 0; j < anzahl && skala[achse] != 0.0; ++j) {
             const uint32_t r = dreiecke[j].rang;
-            Fach& f = faecher[fach(boxen[r], achse)];
+            const int b = fach(boxen[r], achse);
+            faecherVon[r] = static_cast<uint8_t>(b);
+            Fach& f = faecher[b];
             ++f.n;
             f.s.Dazu(boxen[r], raender[r]);
         }
@@ -1359,12 +1414,17 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
     uint32_t mitte = 0;
     if (besteAchse >= 0) {
         achse = besteAchse;
-        mitte = static_cast<uint32_t>(std::partition(dreiecke, dreiecke + anzahl,
-                                                     [&](const TBlattBvhDreieck& d) {
-                                                         return fach(boxen[d.rang], achse) <
-                                                                besteGrenze;
-                                                     }) -
-                                      dreiecke);
+        // In their order on both sides, so that the children's passes read the boxes forwards
+        // (which the processor fetches ahead).
+        uint32_t rechts = 0;
+        for (uint32_t j = 0; j < anzahl; ++j) {
+            const TBlattBvhDreieck d = dreiecke[j];
+            if (faecherVon[d.rang] < besteGrenze)
+                dreiecke[mitte++] = d;
+            else
+                hilf[rechts++] = d;
+        }
+        std::copy(hilf, hilf + rechts, dreiecke + mitte);
     } else {
         mitte = anzahl / 2;
         std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,
@@ -1379,13 +1439,13 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
         Spanne links, rechts;
         for (int f = 0; f < kFaecher; ++f)
             (f < besteGrenze ? links : rechts).Dazu(faecher[f].s);
-        BaueHierarchie(anfang, mitte, boxen, raender, tiefe + 1, ziel, &links);
-        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, tiefe + 1, ziel,
-                                 &rechts);
+        BaueHierarchie(anfang, mitte, boxen, raender, faecherVon, hilf, tiefe + 1, ziel, &links);
+        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, faecherVon, hilf,
+                                 tiefe + 1, ziel, &rechts);
     } else {
-        BaueHierarchie(anfang, mitte, boxen, raender, tiefe + 1, ziel, nullptr);
-        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, tiefe + 1, ziel,
-                                 nullptr);
+        BaueHierarchie(anfang, mitte, boxen, raender, faecherVon, hilf, tiefe + 1, ziel, nullptr);
+        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, faecherVon, hilf,
+                                 tiefe + 1, ziel, nullptr);
     }
     ziel[knoten] = k;
     return knoten;

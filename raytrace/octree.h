@@ -274,11 +274,12 @@ private:
     struct Spanne;
     // The hierarchy over anzahl triangles of the store from anfang on; boxen holds the corners'
     // boxes of the leaf's triangles by their place in its list, raender how far beyond its box
-    // each can be hit, tiefe is the node's depth, bekannt what the triangles span when the
-    // caller knows it. Its nodes go to ziel, numbered from ziel's start.
+    // each can be hit, faecherVon room for each one's bin and hilf for anzahl triangles,
+    // tiefe is the node's depth, bekannt what the triangles span when the caller knows it. Its
+    // nodes go to ziel, numbered from ziel's start.
     uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
-                            const double* raender, int tiefe, std::vector<TBlattBvhKnoten>& ziel,
-                            const Spanne* bekannt);
+                            const double* raender, uint8_t* faecherVon, TBlattBvhDreieck* hilf,
+                            int tiefe, std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt);
     // Calls besuche(leaf, t0, t1) for the leaves with triangles along the ray in order, with
     // the part of the ray inside the leaf's cell, until it returns true; true then.
     template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;

@@ -517,8 +517,9 @@ TEST(OctreeAufbauTest, ShadowRaysGiveTheSameAnswerWhicheverTriangleIsTestedFirst
     szene.octree = nullptr;
 }
 
-// A body whose points lie at infinity or are not numbers: its triangles stay out of the tree,
-// which holds and hits the other triangles as if the body were not there.
+// A body whose points lie at infinity or are not numbers, before or after the others: its
+// triangles stay out of the tree, which holds and hits the other triangles as if the body were
+// not there.
 TEST(OctreeAufbauTest, TrianglesWithANonFiniteCornerAreLeftOut) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -539,10 +540,12 @@ TEST(OctreeAufbauTest, TrianglesWithANonFiniteCornerAreLeftOut) {
     TOctree ohne(&vergleich, &optionen, 0);
     ohne.Aufbauen();
     vergleich.octree = nullptr; // the test owns both trees
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
+    for (size_t fall = 0; fall < 2 * std::size(faelle); ++fall) {
+        const Fall& f = faelle[fall / 2];
+        const bool vorne = fall % 2 == 1;
+        SCOPED_TRACE(std::string(f.name) + (vorne ? ", body first" : ", body last"));
         TSzene szene;
-        ZufallsDreiecke(szene, 5);
+        if (!vorne) ZufallsDreiecke(szene, 5);
         auto* schlecht = new TNetzKoerper;
         TNetz* n = NeuesNetz(schlecht);
         for (int i = 0; i < 20; ++i) {
@@ -554,6 +557,7 @@ TEST(OctreeAufbauTest, TrianglesWithANonFiniteCornerAreLeftOut) {
         }
         szene.AddKoerper(schlecht);
         schlecht->InitRender();
+        if (vorne) ZufallsDreiecke(szene, 5);
         TOctree o(&szene, &optionen, 0);
         o.Aufbauen();
         szene.octree = nullptr;

@@ -83,43 +83,63 @@ void VerschmelzeSchritt(TNetz& n, double t) {
 
 // The same result for finite coordinates and a finite tolerance t >= 0: with the list sorted by
 // x, the backward scan never finds anything (an earlier survivor's forward scan would have
-// taken the point), so every survivor absorbs the later points within t. A grid of cells of
-// four times t finds them without walking long x windows.
-void VerschmelzeRaster(TNetz& n, double t, const std::vector<TNetzPunkt*>& pkt) {
+// taken the point), so every point goes to the first earlier survivor within t, or survives.
+// Points only meet within runs of the sorted list whose neighbours lie within t in x; short
+// runs are compared pairwise, long ones through a grid of cells of four times t.
+void VerschmelzeLauf(const std::vector<TVektor>& pos, double t, int32_t von, int32_t bis,
+                     std::vector<int32_t>& ziel) {
+    if (bis - von <= 48) {
+        for (int32_t j = von + 1; j < bis; ++j)
+            for (int32_t i = von; i < j; ++i)
+                if (ziel[static_cast<size_t>(i)] < 0 &&
+                    Nah(pos[static_cast<size_t>(i)], pos[static_cast<size_t>(j)], t)) {
+                    ziel[static_cast<size_t>(j)] = i;
+                    break;
+                }
+        return;
+    }
     const double groesse = std::max(4.0 * t, 1e-9);
-    const int32_t anzahl = static_cast<int32_t>(pkt.size());
 
     // Points of each cell, chained from the cell's first entry
-    std::vector<TVektor> pos(pkt.size());
-    for (size_t i = 0; i < pkt.size(); ++i)
-        pos[i] = pkt[i]->position;
-    schnell::Tabelle<schnell::Zelle> zellen(pkt.size());
-    std::vector<int32_t> weiter(pkt.size(), -1);
-    for (int32_t i = anzahl - 1; i >= 0; --i) {
+    schnell::Tabelle<schnell::Zelle> zellen(static_cast<size_t>(bis - von));
+    std::vector<int32_t> weiter(static_cast<size_t>(bis - von), -1);
+    auto w = [&](int32_t j) -> int32_t& { return weiter[static_cast<size_t>(j - von)]; };
+    for (int32_t i = bis - 1; i >= von; --i) {
         const TVektor& p = pos[static_cast<size_t>(i)];
         int32_t& kopf = zellen.Hole(schnell::ZelleVon(p.a, p.b, p.c, groesse), -1);
-        weiter[static_cast<size_t>(i)] = kopf;
+        w(i) = kopf;
         kopf = i;
     }
-
-    std::vector<int32_t> ziel(pkt.size(), -1);
-    bool verschmolzen = false;
-    for (int32_t i = 0; i < anzahl; ++i) {
+    for (int32_t i = von; i < bis; ++i) {
         if (ziel[static_cast<size_t>(i)] >= 0) continue;
         const TVektor& p = pos[static_cast<size_t>(i)];
         schnell::FuerNachbarzellen(p.a, p.b, p.c, groesse, [&](const schnell::Zelle& z) {
             const int32_t* kopf = zellen.Finde(z);
-            for (int32_t j = kopf ? *kopf : -1; j >= 0; j = weiter[static_cast<size_t>(j)]) {
+            for (int32_t j = kopf ? *kopf : -1; j >= 0; j = w(j)) {
                 if (j > i && ziel[static_cast<size_t>(j)] < 0 &&
-                    Nah(p, pos[static_cast<size_t>(j)], t)) {
+                    Nah(p, pos[static_cast<size_t>(j)], t))
                     ziel[static_cast<size_t>(j)] = i;
-                    verschmolzen = true;
-                }
             }
         });
     }
-    if (!verschmolzen) return;
+}
 
+void VerschmelzeRaster(TNetz& n, double t, const std::vector<TNetzPunkt*>& pkt) {
+    const int32_t anzahl = static_cast<int32_t>(pkt.size());
+    std::vector<TVektor> pos(pkt.size());
+    for (size_t i = 0; i < pkt.size(); ++i)
+        pos[i] = pkt[i]->position;
+
+    std::vector<int32_t> ziel(pkt.size(), -1);
+    for (int32_t von = 0; von < anzahl;) {
+        int32_t bis = von + 1;
+        while (bis < anzahl && !(std::fabs(pos[static_cast<size_t>(bis)].a -
+                                           pos[static_cast<size_t>(bis - 1)].a) > t))
+            ++bis;
+        if (bis - von > 1) VerschmelzeLauf(pos, t, von, bis, ziel);
+        von = bis;
+    }
+    if (std::all_of(ziel.begin(), ziel.end(), [](int32_t z) { return z < 0; })) return;
     schnell::Tabelle<const TNetzPunkt*> nummer(pkt.size());
     for (int32_t i = 0; i < anzahl; ++i)
         nummer.Hole(pkt[static_cast<size_t>(i)], i);

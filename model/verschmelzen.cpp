@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -261,23 +262,40 @@ void TNetzKoerper::BerechnePunktnormalen() {
     for (TNetz* n = netze; n; n = n->Naechstes()) {
         if (!n->material || MaterialSchattierung(*n->material) != 2) continue;
 
-        // Sum the face normals around every point, walking the triangles in list order.
-        schnell::Tabelle<const TNetzPunkt*> nummer;
+        // Sum the face normals around every point, walking the triangles in list order. Until
+        // the normals are written, each point's normal holds its number in the list; a corner
+        // whose number does not lead back to it is not in the list and is looked up instead.
         std::vector<TNetzPunkt*> pkt;
         for (TNetzPunkt* p = n->punkte; p; p = p->Naechster()) {
-            nummer.Hole(p, static_cast<int32_t>(pkt.size()));
+            p->normale.a = static_cast<double>(pkt.size());
             pkt.push_back(p);
         }
+        std::unique_ptr<schnell::Tabelle<const TNetzPunkt*>> tabelle;
+        const double grenze = static_cast<double>(pkt.size());
+        auto nummer = [&](const TNetzPunkt* p) -> int32_t {
+            const double v = p->normale.a;
+            if (v >= 0.0 && v < grenze && v == std::floor(v)) {
+                const auto nr = static_cast<int32_t>(v);
+                if (pkt[static_cast<size_t>(nr)] == p) return nr;
+            }
+            if (!tabelle) {
+                tabelle = std::make_unique<schnell::Tabelle<const TNetzPunkt*>>(pkt.size());
+                for (size_t i = 0; i < pkt.size(); ++i)
+                    tabelle->Hole(pkt[i], static_cast<int32_t>(i));
+            }
+            const int32_t* nr = tabelle->Finde(p);
+            return nr ? *nr : -1;
+        };
         std::vector<TVektor> summe(pkt.size());
         std::vector<int32_t> anzahl(pkt.size(), 0);
         for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
             TNetzPunkt* ecken[3] = {d->eckeA, d->eckeB, d->eckeC};
             for (int i = 0; i < 3; ++i) {
                 if ((i >= 1 && ecken[i] == ecken[0]) || (i == 2 && ecken[2] == ecken[1])) continue;
-                const int32_t* nr = nummer.Finde(ecken[i]);
-                if (!nr) continue;
-                summe[static_cast<size_t>(*nr)] += d->normale;
-                ++anzahl[static_cast<size_t>(*nr)];
+                const int32_t nr = nummer(ecken[i]);
+                if (nr < 0) continue;
+                summe[static_cast<size_t>(nr)] += d->normale;
+                ++anzahl[static_cast<size_t>(nr)];
             }
         }
         for (size_t i = 0; i < pkt.size(); ++i) {

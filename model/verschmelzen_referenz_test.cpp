@@ -503,4 +503,53 @@ TEST(VerschmelzenReferenz, GleichesErgebnisWieDieFruehereFassung) {
     }
 }
 
+TEST(VerschmelzenReferenz, PunktnormalenMitEckenAusserhalbDerPunktliste) {
+    // Corners that name points of another mesh, or points taken out of the list, count for
+    // nobody, whatever those points' normals hold.
+    std::mt19937 zufall(5);
+    for (int runde = 0; runde < 8; ++runde) {
+        std::vector<NetzBeschreibung> netze;
+        for (int i = 0; i < 3; ++i)
+            netze.push_back(Zufall(zufall, 60, kVerschmelzToleranz, 1.0, false));
+        Nummern nrAlt, nrNeu;
+        TNetzKoerper* alt = Baue(netze, nrAlt);
+        TNetzKoerper* neu = Baue(netze, nrNeu);
+        std::vector<TNetzPunkt*> draussen;
+        for (TNetzKoerper* k : {alt, neu}) {
+            TNetz* erstes = k->netze;
+            TNetz* zweites = erstes->Naechstes();
+            // Numbers and unit vectors in the foreign points' normals
+            int i = 0;
+            for (TNetzPunkt* p = erstes->punkte; p; p = p->Naechster(), ++i)
+                p->normale = i % 2 ? TVektor(i % 7, 0, 0) : TVektor(1, 0, 0);
+            TNetzDreieck* d = zweites->dreiecke;
+            d->eckeB = erstes->punkte->Naechster();
+            d->Naechster()->eckeC = erstes->punkte;
+            d->Naechster()->Naechster()->eckeA = erstes->punkte->Naechster()->Naechster();
+            TNetzPunkt* weg = zweites->punkte->Naechster();
+            Ausketten(zweites->punkte, weg);
+            weg->normale = TVektor(0, 0, 0);
+            draussen.push_back(weg);
+            d->Naechster()->Naechster()->Naechster()->eckeB = weg;
+            erstes->material->schattierung = static_cast<int16_t>(runde % 2 ? 2 : 1);
+            zweites->material->schattierung = 2;
+        }
+        referenz::BerechneNormalen(*alt);
+        neu->BerechneNormalen();
+        referenz::BerechnePunktnormalen(*alt);
+        neu->BerechnePunktnormalen();
+        EXPECT_TRUE(Lies(*alt, nrAlt) == Lies(*neu, nrNeu)) << runde;
+        for (TNetzKoerper* k : {alt, neu}) {
+            // The foreign corners go back to their own points before the meshes are freed.
+            TNetz* zweites = k->netze->Naechstes();
+            for (TNetzDreieck* d = zweites->dreiecke; d; d = d->Naechster())
+                d->eckeA = d->eckeB = d->eckeC = zweites->punkte;
+        }
+        delete alt;
+        delete neu;
+        for (TNetzPunkt* p : draussen)
+            delete p;
+    }
+}
+
 } // namespace

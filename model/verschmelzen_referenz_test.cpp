@@ -447,6 +447,8 @@ TEST(VerschmelzenReferenz, GleichesErgebnisWieDieFruehereFassung) {
         {"dicht, eine Toleranz Abstand", 1, 300, t, t, false, 0, 1},
         {"dicht, mehrere Netze", 4, 150, t, 2 * t, false, 0, 1},
         {"weit, kaum Nachbarn", 2, 400, t, 1.0, false, 0, 1},
+        {"weit draussen, drei Zellen je Achse", 2, 300, t, 2e7, false, 0, 1},
+        {"wenige je x", 2, 40, t, 0.5, false, 0, 1},
         {"Toleranz 0", 2, 200, 0.0, t, false, 0, 1},
         {"grosse Toleranz", 2, 200, 0.3, 0.25, false, 0, 1},
         {"nicht endliche Koordinaten", 2, 120, t, t, true, 0, 1},

@@ -267,19 +267,8 @@ int16_t TNetz::AddRotation(const TNetzPunkt* profil, const TVektor& referenz, in
 }
 
 void TNetz::OrdneEcken() {
-    for (TNetzDreieck* d = dreiecke; d; d = d->Naechster()) {
-        TNetzPunkt *A = d->eckeA, *B = d->eckeB, *C = d->eckeC;
-        double a = A->position.a, b = B->position.a, c = C->position.a;
-        if (b < a) {
-            if (b >= c) {
-                d->eckeA = C, d->eckeB = A, d->eckeC = B;
-            } else {
-                d->eckeA = B, d->eckeB = C, d->eckeC = A;
-            }
-        } else if (!(c >= a)) {
-            d->eckeA = C, d->eckeB = A, d->eckeC = B;
-        }
-    }
+    for (TNetzDreieck* d = dreiecke; d; d = d->Naechster())
+        d->OrdneEcken();
 }
 
 namespace {

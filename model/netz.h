@@ -54,6 +54,21 @@ public:
     // vectors (model/sortierung.h).
     bool IstKleiner(const TNetzDreieck& o) const;
     bool IstGroesser(const TNetzDreieck& o) const;
+
+    // Turns the corners cyclically so that a corner of smallest x comes first.
+    void OrdneEcken() {
+        TNetzPunkt *A = eckeA, *B = eckeB, *C = eckeC;
+        const double a = A->position.a, b = B->position.a, c = C->position.a;
+        if (b < a) {
+            if (b >= c) {
+                eckeA = C, eckeB = A, eckeC = B;
+            } else {
+                eckeA = B, eckeB = C, eckeC = A;
+            }
+        } else if (!(c >= a)) {
+            eckeA = C, eckeB = A, eckeC = B;
+        }
+    }
 };
 
 // Grid index of a mesh's points for point reuse (internal to the mesh module).

@@ -19,8 +19,8 @@ template <class K, class T> struct Element {
     T* knoten;
 };
 
-template <class K, class T, class NimmA>
-void SortiereFeld(Element<K, T>* a, Element<K, T>* puffer, size_t m, const NimmA& nimmA) {
+// E holds schluessel.
+template <class E, class NimmA> void SortiereFeld(E* a, E* puffer, size_t m, const NimmA& nimmA) {
     if (m < 2) return;
     const size_t m1 = (m + 1) / 2, m2 = m / 2;
     // The 1st, 3rd, ... node is pushed to the front of the first half, the 2nd, 4th, ... to
@@ -101,6 +101,10 @@ double KleinsteTiefe(const TNetzDreieck& d) {
 }
 
 } // namespace
+
+void SortiereAufsteigend(TSchluesselPlatz* feld, TSchluesselPlatz* puffer, size_t n) {
+    SortiereFeld(feld, puffer, n, [](double a, double b) { return a < b; });
+}
 
 TNetzPunkt* ListenSortierung::Sortiere(TNetzPunkt* erster) const {
     if (!erster) return nullptr;

@@ -3,6 +3,7 @@
 // parameters. The sort relinks next links only, rebuilds the previous links at the end, and is
 // not stable: a tie takes the node of the second half first, and the split reverses.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/liste.h"
@@ -25,6 +26,15 @@ struct TDreieckSortierParameter {
     TVektor blickrichtung;
 };
 extern TDreieckSortierParameter dreieckSortierung;
+
+// A node's key with the node's place in its list.
+struct TSchluesselPlatz {
+    double schluessel;
+    uint32_t platz;
+};
+// Puts n keys in the order the list sort gives their nodes when a node is less than another
+// whose key is greater (as IstKleiner orders by the smallest x); puffer holds n as well.
+void SortiereAufsteigend(TSchluesselPlatz* feld, TSchluesselPlatz* puffer, size_t n);
 
 struct ListenSortierung {
     int16_t richtung = 1;   // 1 ascending (IstKleiner), 2 descending (IstGroesser)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -18,6 +20,7 @@
 #include "raytrace/render_optionen.h"
 
 int32_t octreeNachrichtenZaehler = 0;
+
 
 namespace {
 
@@ -34,6 +37,32 @@ bool Endlich(const TVektor& v) {
 }
 
 constexpr double kUnendlich = std::numeric_limits<double>::infinity();
+constexpr double kMaschinenEps = 1.1102230246251565e-16;
+constexpr float kUnendlichF = std::numeric_limits<float>::infinity();
+
+inline TV4 Min4(TV4 a, TV4 b) {
+    return a < b ? a : b;
+}
+inline TV4 Max4(TV4 a, TV4 b) {
+    return a > b ? a : b;
+}
+
+// A bound in single precision, rounded outwards; beyond its range it is unbounded.
+inline float Unten(double lo) {
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    if (lo > kFloatMax) return std::numeric_limits<float>::max();
+    if (!(lo >= -kFloatMax)) return -kUnendlichF;
+    // Rounded to nearest, then one step down where that went up (never from +0, which only a
+    // bound >= 0 gives).
+    const float f = static_cast<float>(lo);
+    const uint32_t b = std::bit_cast<uint32_t>(f);
+    const uint32_t schritt = (b >> 31) * 2u - 1u; // towards minus infinity: -1 for f > 0
+    return std::bit_cast<float>(b + static_cast<uint32_t>(f > lo) * schritt);
+}
+inline float Oben(double hi) {
+    return -Unten(-hi);
+}
+
 
 bool Endlich(const TNetzDreieck& d) {
     return Endlich(d.eckeA->position) && Endlich(d.eckeB->position) && Endlich(d.eckeC->position);
@@ -55,6 +84,18 @@ template <typename F> void ParallelStuecke(int faeden, size_t n, F&& aufgabe) {
     ParallelFuer(faeden, static_cast<int>(stuecke), [&](int i) {
         const size_t von = static_cast<size_t>(i) * kGroesse;
         aufgabe(von, std::min(n, von + kGroesse));
+    });
+}
+
+// Runs aufgabe(i, hilfe) for i from 0 to n - 1 on the pool, each thread with a hilfe of its
+// own that it keeps from one i to the next.
+template <typename H, typename F> void ParallelMitHilfe(int faeden, int n, F&& aufgabe) {
+    const int k = std::max(1, std::min(faeden, n));
+    std::vector<H> hilfen(static_cast<size_t>(k));
+    std::atomic<int> naechste{0};
+    ParallelFuer(faeden, k, [&](int f) {
+        for (int i = naechste.fetch_add(1); i < n; i = naechste.fetch_add(1))
+            aufgabe(i, hilfen[static_cast<size_t>(f)]);
     });
 }
 
@@ -115,15 +156,27 @@ uint32_t MortonCode(const TOctree::Huelle& h, const double l[3], const double e[
 
 } // namespace
 
-// A triangle that may overlap a cell, with the box of its corners.
+// A triangle that may overlap a cell, with the box of its corners in single precision rounded
+// outwards (a box holding the corners decides the overlap test where it can and leaves the
+// rest to the corners themselves), and how far beyond it the ray/triangle test can report a
+// hit, in units of the scene's scale: the rounding of the barycentric test, large for slivers,
+// whose determinant is small; negative for a triangle that can never be hit.
 struct TOctree::Kandidat {
     TNetzDreieck* dreieck;
     uint32_t netz; // in the build's list of meshes
-    double min[3];
-    double max[3];
+    float rand;
+    float min[3];
+    float max[3];
 };
+static_assert(sizeof(TOctree::Kandidat) == 40);
 
 namespace {
+
+// Has the processor fetch a candidate ahead of its use; it may span two cache lines.
+inline void HoleVoraus(const TOctree::Kandidat& k) {
+    __builtin_prefetch(&k);
+    __builtin_prefetch(reinterpret_cast<const char*>(&k) + sizeof k - 1);
+}
 
 // A mesh of the build, with its body and its part of the candidates.
 struct TBauNetz {
@@ -228,15 +281,11 @@ void TOctree::Aufbauen() {
             netze.emplace_back(k, n);
     }
     dreieckSortierung.modus = kSortX;
-    // Counted in the list's first order, which follows its nodes in memory (walking the sorted
-    // list, whose order jumps about, costs a cache miss a triangle), so that each mesh then
-    // places its candidates straight into the scene's store.
+    // Counted first, so that each mesh then places its candidates straight into the scene's
+    // store.
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
         TBauNetz& bn = netze[static_cast<size_t>(i)];
-        TNetz* n = bn.netz;
-        bn.dreiecke = static_cast<uint32_t>(n->AnzahlDreiecke());
-        n->OrdneEcken();
-        n->dreiecke = ListenSortierung(1, 1).Sortiere(n->dreiecke);
+        bn.dreiecke = static_cast<uint32_t>(bn.netz->AnzahlDreiecke());
     });
     size_t dreiecke = 0;
     for (TBauNetz& n : netze) {
@@ -244,22 +293,60 @@ void TOctree::Aufbauen() {
         dreiecke += n.dreiecke;
     }
     TSpeicher<Kandidat> alle(dreiecke);
-    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
+    // Each mesh is read once in its list's first order, which follows its nodes in memory
+    // (walking the sorted list, whose order jumps about, costs a cache miss a triangle): the
+    // corners are turned, the keys and the boxes taken; the candidates then follow the sorted
+    // order. A corner at infinity or not a number: the triangle can never be hit.
+    struct Hilfe {
+        TSpeicher<Kandidat> kandidaten; // in the list's first order
+        TSpeicher<TSchluesselPlatz> feld, puffer;
+    };
+    constexpr uint32_t kNieGetroffen = UINT32_MAX;
+    ParallelMitHilfe<Hilfe>(faeden_, static_cast<int>(netze.size()), [&](int i, Hilfe& h) {
         TBauNetz& bn = netze[static_cast<size_t>(i)];
-        Kandidat* ziel = alle.data() + bn.anfang;
-        // The mesh's candidates in its order. A corner at infinity or not a number: the
-        // triangle can never be hit.
-        for (TNetzDreieck* d = bn.netz->dreiecke; d; d = d->Naechster()) {
+        const size_t n = bn.dreiecke;
+        if (n == 0) return;
+        h.kandidaten.resize(n);
+        h.feld.resize(n);
+        h.puffer.resize(n);
+        size_t j = 0;
+        for (TNetzDreieck* d = bn.netz->dreiecke; d; d = d->Naechster(), ++j) {
+            d->OrdneEcken();
+            const TVektor& a = d->eckeA->position;
+            const TVektor& b = d->eckeB->position;
+            const TVektor& c = d->eckeC->position;
+            h.feld[j] = {std::min({a.a, b.a, c.a}), static_cast<uint32_t>(j)};
+            Kandidat& k = h.kandidaten[j];
+            k.dreieck = d;
+            k.netz = kNieGetroffen;
             if (!Endlich(*d)) continue;
-            const Huelle h = Ecken(*d);
-            for (int a = 0; a < 3; ++a) {
-                bn.min[a] = std::min(bn.min[a], h.min[a]);
-                bn.max[a] = std::max(bn.max[a], h.max[a]);
+            k.netz = static_cast<uint32_t>(i);
+            const Huelle e = Ecken(*d);
+            for (int x = 0; x < 3; ++x) {
+                bn.min[x] = std::min(bn.min[x], e.min[x]);
+                bn.max[x] = std::max(bn.max[x], e.max[x]);
+                k.min[x] = Unten(e.min[x]);
+                k.max[x] = Oben(e.max[x]);
             }
-            ziel[bn.anzahl++] = {d,
-                                 static_cast<uint32_t>(i),
-                                 {h.min[0], h.min[1], h.min[2]},
-                                 {h.max[0], h.max[1], h.max[2]}};
+            const TOctreeEintrag t = NeuerEintrag(d, 0);
+            if (t.ebene < 0) {
+                k.rand = -1.0f;
+            } else {
+                const double l = std::fabs(t.e1p) + std::fabs(t.e1q) + std::fabs(t.e2p) +
+                                 std::fabs(t.e2q);
+                k.rand = Oben(64.0 * kMaschinenEps * l * l / std::fabs(t.Det()));
+            }
+        }
+        SortiereAufsteigend(h.feld.data(), h.puffer.data(), n);
+        auto knoten = [&](size_t r) { return h.kandidaten[h.feld[r].platz].dreieck; };
+        bn.netz->dreiecke = knoten(0);
+        Kandidat* ziel = alle.data() + bn.anfang;
+        for (size_t r = 0; r < n; ++r) {
+            const Kandidat& k = h.kandidaten[h.feld[r].platz];
+            k.dreieck->vorgaenger = r > 0 ? knoten(r - 1) : nullptr;
+            k.dreieck->nachfolger = r + 1 < n ? knoten(r + 1) : nullptr;
+            if (k.netz == kNieGetroffen) continue;
+            ziel[bn.anzahl++] = k;
         }
     });
     netze_.clear();
@@ -299,8 +386,7 @@ void TOctree::Aufbauen() {
 
     // Triangles numbered along a Morton curve of their centres in the scene box, so that the
     // triangles of a cell lie close together in memory; equal codes keep the order of the
-    // scene. The candidates and the cells' lists keep the order of the scene (so that a level
-    // reads the candidates in their order); only the numbers follow the curve.
+    // scene. The cells' lists keep the order of the scene, each candidate as its number.
     // rang[i]: the number of the scene's i-th candidate.
     TSpeicher<uint32_t> rang(summe);
     {
@@ -318,59 +404,79 @@ void TOctree::Aufbauen() {
     }
 
     // The root's list: the candidates that meet its box, in the order of the scene.
-    std::vector<uint32_t> wurzelListe;
+    TSpeicher<uint32_t> wurzelListe;
     {
         const double box[6] = {lo.a - kEps, hi.a + kEps, lo.b - kEps,
                                hi.b + kEps, lo.c - kEps, hi.c + kEps};
+        const TZelle zelle(box);
         TSpeicher<uint8_t> drin(alle.size());
         ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
             for (size_t i = von; i < bis; ++i)
-                drin[i] = static_cast<uint8_t>(InZelle(alle[i], box));
+                drin[i] = static_cast<uint8_t>(InZelle(alle[i], zelle));
         });
         wurzelListe.reserve(alle.size());
         for (size_t i = 0; i < alle.size(); ++i)
-            if (drin[i]) wurzelListe.push_back(static_cast<uint32_t>(i));
+            if (drin[i]) wurzelListe.push_back(rang[i]);
     }
+    // The candidates by their numbers, so that a cell's lie close together, in the store of the
+    // entries, which then replace them.
+    static_assert(sizeof(Kandidat) <= sizeof(TOctreeEintrag) &&
+                  alignof(Kandidat) <= alignof(TOctreeEintrag));
+    eintraege_.resize(summe);
+    auto* kandidaten = reinterpret_cast<Kandidat*>(eintraege_.data());
+    ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
+        for (size_t i = von; i < bis; ++i)
+            ::new (static_cast<void*>(kandidaten + rang[i])) Kandidat(alle[i]);
+    });
+    TSpeicher<Kandidat>().swap(alle);
+    TSpeicher<uint32_t>().swap(rang);
+    kandidaten = std::launder(kandidaten);
     octreeNachrichtenZaehler = 0;
     const double wurzelBox[6] = {lo.a, hi.a, lo.b, hi.b, lo.c, hi.c};
     for (tiefe_ = options->maxOctDepth; tiefe_ >= 1; --tiefe_) {
         ueberlauf_ = false;
         zellen_ = 0;
         indizes_.clear();
-        root = Unterteile(wurzelBox, wurzelListe, alle, rang);
+        root = Unterteile(wurzelBox, wurzelListe, kandidaten);
         if (!ueberlauf_ || tiefe_ == 1 || abortFlag) break;
         delete root;
         root = nullptr;
     }
-    std::vector<uint32_t>().swap(wurzelListe);
+    TSpeicher<uint32_t>().swap(wurzelListe);
+    if (!root || abortFlag) eintraege_.clear();
     if (root && !abortFlag) {
-        // The entries once the candidates are gone, so that the two are never held at once.
-        struct Quelle {
-            TNetzDreieck* dreieck;
-            uint32_t netz;
-        };
-        TSpeicher<Quelle> quelle(alle.size());
-        ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
-            for (size_t k = von; k < bis; ++k)
-                quelle[rang[k]] = {alle[k].dreieck, alle[k].netz};
-        });
-        TSpeicher<Kandidat>().swap(alle);
-        TSpeicher<uint32_t>().swap(rang);
-        eintraege_.resize(quelle.size());
-        ParallelStuecke(faeden_, quelle.size(), [&](size_t von, size_t bis) {
-            for (size_t k = von; k < bis; ++k) {
-                // The triangles lie scattered: each is fetched ahead, then its corners.
-                if (k + 2 * kVoraus < bis) __builtin_prefetch(quelle[k + 2 * kVoraus].dreieck);
-                if (k + kVoraus < bis) HoleEckenVoraus(*quelle[k + kVoraus].dreieck);
-                eintraege_[k] = NeuerEintrag(quelle[k].dreieck, quelle[k].netz);
-            }
-        });
-        TSpeicher<Quelle>().swap(quelle);
-        GibFreiesZurueck();
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
                                std::fabs(hi.b), std::fabs(hi.c)});
         randAbsolut_ = 1e-8 * (1.0 + randSkala_);
-        BaueHierarchien();
+        BaueHierarchien(kandidaten);
+        GibFreiesZurueck();
+        // Entry k covers the places of the candidates from about 2.4 k on: made from the last,
+        // in turns whose entries lie beyond every candidate still to be read.
+        constexpr size_t kE = sizeof(TOctreeEintrag), kK = sizeof(Kandidat);
+        auto mache = [&](size_t k) {
+            Kandidat c;
+            std::memcpy(static_cast<void*>(&c), kandidaten + k, sizeof c);
+            ::new (static_cast<void*>(eintraege_.data() + k))
+                TOctreeEintrag(NeuerEintrag(c.dreieck, c.netz));
+        };
+        size_t ende = summe;
+        while (ende > 2 * kStueck) {
+            const size_t anfang = ((ende + 1) * kK + kE - 1) / kE;
+            ParallelStuecke(faeden_, ende - anfang, [&](size_t von, size_t bis) {
+                for (size_t k = anfang + von; k < anfang + bis; ++k) {
+                    // The triangles lie scattered: each is fetched ahead, then its corners.
+                    if (k + 2 * kVoraus < anfang + bis)
+                        __builtin_prefetch(kandidaten[k + 2 * kVoraus].dreieck);
+                    if (k + kVoraus < anfang + bis)
+                        HoleEckenVoraus(*kandidaten[k + kVoraus].dreieck);
+                    mache(k);
+                }
+            });
+            ende = anfang;
+        }
+        for (size_t k = ende; k-- > 0;)
+            mache(k);
+        GibFreiesZurueck();
     }
     // An abandoned tree has no entries: the walk finds none of its cells.
     if (root && !abortFlag) {
@@ -434,20 +540,29 @@ void TOctree::Nummeriere(TSpeicher<uint32_t>& code) {
         code[static_cast<uint32_t>(schluessel[k])] = static_cast<uint32_t>(k);
 }
 
-int16_t TOctree::InZelle(const Kandidat& k, const double box[6]) {
-    if (k.max[0] < box[0] || k.min[0] > box[1] || k.max[1] < box[2] || k.min[1] > box[3] ||
-        k.max[2] < box[4] || k.min[2] > box[5])
-        return 0;
-    // Every corner inside: DreieckImQuader's answer without reading the corners.
-    if (k.min[0] >= box[0] && k.max[0] <= box[1] && k.min[1] >= box[2] && k.max[1] <= box[3] &&
-        k.min[2] >= box[4] && k.max[2] <= box[5])
-        return 1;
-    return DreieckImQuader(*k.dreieck, box);
+TOctree::TZelle::TZelle(const double b[6]) {
+    // For a float x: x < y exactly when x < the smallest float >= y, x > y when x > the
+    // largest float <= y.
+    for (int i = 0; i < 6; ++i) {
+        box[i] = b[i];
+        grenze[i] = i % 2 ? Unten(b[i]) : Oben(b[i]);
+    }
 }
 
-TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
-                                   const TSpeicher<Kandidat>& alle,
-                                   const TSpeicher<uint32_t>& rang) {
+int16_t TOctree::InZelle(const Kandidat& k, const TZelle& z) {
+    const float* g = z.grenze;
+    if (k.max[0] < g[0] || k.min[0] > g[1] || k.max[1] < g[2] || k.min[1] > g[3] ||
+        k.max[2] < g[4] || k.min[2] > g[5])
+        return 0;
+    // Every corner inside: DreieckImQuader's answer without reading the corners.
+    if (k.min[0] >= g[0] && k.max[0] <= g[1] && k.min[1] >= g[2] && k.max[1] <= g[3] &&
+        k.min[2] >= g[4] && k.max[2] <= g[5])
+        return 1;
+    return DreieckImQuader(*k.dreieck, z.box);
+}
+
+TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<uint32_t>& liste,
+                                   const Kandidat* alle) {
     // The cells are made a level at a time, the children of a level's split cells in their
     // order; each child's list is its parent's list filtered in order, whatever thread filters
     // which part of it. Message hand-on, abort and the bounds stay on this thread.
@@ -468,13 +583,14 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
          1,
          0,
          liste.size()}};
-    std::vector<uint32_t> ebene = liste, naechste;
+    TSpeicher<uint32_t> ebene(liste.begin(), liste.end()), naechste;
     TSpeicher<uint32_t> blattListen; // the leaves' lists as the levels reach them
     size_t eintraegeGesamt = 0;
     struct Kopie {
         size_t von, anzahl, nach; // a leaf's list in the level's store and in blattListen
     };
     std::vector<Kopie> kopien;
+    TSpeicher<uint8_t> maske;
     bool halt = false;
     while (!offen.empty() && !halt) {
         std::vector<size_t> geteilt;
@@ -529,7 +645,7 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
         ParallelFuer(faeden_, static_cast<int>(kopien.size()), [&](int i) {
             const Kopie& k = kopien[static_cast<size_t>(i)];
             for (size_t j = 0; j < k.anzahl; ++j)
-                blattListen[k.nach + j] = rang[ebene[k.von + j]];
+                blattListen[k.nach + j] = ebene[k.von + j];
         });
         kopien.clear();
         if (halt || geteilt.empty()) break;
@@ -552,31 +668,31 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
                 stuecke.push_back({t, o.anfang + v, o.anfang + std::min(o.anzahl, v + kStueck)});
         }
         // Which children each entry of a split cell goes to, and how many each run gives.
-        std::vector<uint8_t> maske(ebene.size());
+        maske.resize(ebene.size());
         std::vector<std::array<size_t, 8>> zahl(stuecke.size());
         ParallelFuer(faeden_, static_cast<int>(stuecke.size()), [&](int si) {
             const Stueck& st = stuecke[static_cast<size_t>(si)];
-            double kbox[8][6];
+            std::array<TZelle, 8> kbox;
             for (int i = 0; i < 8; ++i) {
                 const auto& kb = kinder[st.offen][i];
                 const double w[6] = {kb[0] - kEps, kb[1] + kEps, kb[2] - kEps,
                                      kb[3] + kEps, kb[4] - kEps, kb[5] + kEps};
-                std::copy(w, w + 6, kbox[i]);
+                kbox[static_cast<size_t>(i)] = TZelle(w);
             }
             // Along each axis the two halves' bounds (the children of a half share them): a
             // triangle's box that misses one rules out four children at once.
-            double haelfte[3][2][2];
+            float haelfte[3][2][2];
             for (int a = 0; a < 3; ++a)
                 for (int h = 0; h < 2; ++h) {
-                    const double* b = kbox[h << a];
-                    haelfte[a][h][0] = b[2 * a];
-                    haelfte[a][h][1] = b[2 * a + 1];
+                    const float* g = kbox[static_cast<size_t>(h << a)].grenze;
+                    haelfte[a][h][0] = g[2 * a];
+                    haelfte[a][h][1] = g[2 * a + 1];
                 }
             std::array<size_t, 8> z{};
             for (size_t k = st.von; k < st.bis; ++k) {
                 // A deep level's list skips through the candidates, beyond what the processor
                 // fetches ahead by itself.
-                if (k + kVoraus < st.bis) __builtin_prefetch(&alle[ebene[k + kVoraus]]);
+                if (k + kVoraus < st.bis) HoleVoraus(alle[ebene[k + kVoraus]]);
                 const Kandidat& kand = alle[ebene[k]];
                 unsigned moeglich = 0xFF;
                 for (int a = 0; a < 3; ++a)
@@ -586,7 +702,7 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const std::vector<
                 uint8_t m = 0;
                 for (; moeglich; moeglich &= moeglich - 1) {
                     const int i = std::countr_zero(moeglich);
-                    if (InZelle(kand, kbox[i])) {
+                    if (InZelle(kand, kbox[static_cast<size_t>(i)])) {
                         m |= static_cast<uint8_t>(1u << i);
                         ++z[static_cast<size_t>(i)];
                     }
@@ -709,18 +825,37 @@ int16_t TOctree::DreieckImQuader(const TNetzDreieck& dreieck, const double box[6
     const TVektor mn(box[0], box[2], box[4]);
     const TVektor mx(box[1], box[3], box[5]);
     const TVektor dx(mx.a - mn.a, 0, 0), dy(0, mx.b - mn.b, 0), dz(0, 0, mx.c - mn.c);
+    // The faces: the lower and upper one across x, y, z.
+    const TVektor flaechen[6][3] = {{mn, dy, dz}, {mn + dx, dy, dz}, {mn, dx, dz},
+                                    {mn + dy, dx, dz}, {mn, dx, dy},      {mn + dz, dx, dy}};
+    auto schneidet = [&](const TVektor& o, const TVektor& d, int f) {
+        return StreckeSchneidet(o, d, flaechen[f][0], flaechen[f][1], flaechen[f][2], 4) != 0;
+    };
 
-    // The triangle's edges against the six faces.
+    // The triangle's edges against the six faces. The answer is whether any edge meets any
+    // face: an edge from a corner inside the box to one outside most likely meets a face the
+    // outside one lies beyond, so those pairs are tried first.
     const TVektor kanten[3][2] = {{a, b - a}, {a, c - a}, {b, c - b}};
-    for (const auto& k : kanten) {
-        if (StreckeSchneidet(k[0], k[1], mn, dy, dz, 4) ||
-            StreckeSchneidet(k[0], k[1], mn + dx, dy, dz, 4) ||
-            StreckeSchneidet(k[0], k[1], mn, dx, dz, 4) ||
-            StreckeSchneidet(k[0], k[1], mn + dy, dx, dz, 4) ||
-            StreckeSchneidet(k[0], k[1], mn, dx, dy, 4) ||
-            StreckeSchneidet(k[0], k[1], mn + dz, dx, dy, 4))
-            return 1;
+    const TVektor* enden[3][2] = {{&a, &b}, {&a, &c}, {&b, &c}};
+    auto innen = [&](const TVektor& p) {
+        return p.a >= box[0] && p.a <= box[1] && p.b >= box[2] && p.b <= box[3] &&
+               p.c >= box[4] && p.c <= box[5];
+    };
+    const bool drinnen[3] = {innen(a), innen(b), innen(c)};
+    const int ecke[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    for (int k = 0; k < 3; ++k) {
+        const bool p = drinnen[ecke[k][0]], q = drinnen[ecke[k][1]];
+        if (p == q) continue;
+        const TVektor& aussen = p ? *enden[k][1] : *enden[k][0];
+        for (int i = 0; i < 3; ++i) {
+            const double w = achse(aussen, i);
+            if (w < box[2 * i] && schneidet(kanten[k][0], kanten[k][1], 2 * i)) return 1;
+            if (w > box[2 * i + 1] && schneidet(kanten[k][0], kanten[k][1], 2 * i + 1)) return 1;
+        }
     }
+    for (const auto& k : kanten)
+        for (int f = 0; f < 6; ++f)
+            if (schneidet(k[0], k[1], f)) return 1;
 
     // The box's twelve edges against the triangle.
     const TVektor e1 = b - a, e2 = c - a;
@@ -990,7 +1125,29 @@ constexpr uint32_t kBvhAb = 8;
 constexpr uint32_t kBvhBlatt = 4;
 // What all hierarchies of a tree may hold (about 200 MB with their nodes).
 constexpr size_t kMaxBvhDreiecke = 8u << 20;
-constexpr double kMaschinenEps = 1.1102230246251565e-16;
+} // namespace
+
+// A triangle of a leaf hierarchy being built: its box widened by how far beyond it the test
+// can report a hit, the sums of its corners' box bounds as its centre, and its slot.
+struct TOctree::TBvhDreieck {
+    TV4 min, max, mitte;
+    TBlattBvhDreieck platz;
+};
+
+namespace {
+
+TOctree::TBvhDreieck NeuesBvhDreieck(const TOctree::Kandidat& k, double rand,
+                                     TBlattBvhDreieck d) {
+    TOctree::TBvhDreieck b;
+    for (int i = 0; i < 3; ++i) {
+        b.min[i] = Unten(k.min[i] - rand);
+        b.max[i] = Oben(k.max[i] + rand);
+        b.mitte[i] = static_cast<float>(static_cast<double>(k.min[i]) + k.max[i]);
+    }
+    b.min[3] = b.max[3] = b.mitte[3] = 0.0f;
+    b.platz = d;
+    return b;
+}
 
 } // namespace
 
@@ -1161,7 +1318,7 @@ std::vector<uint32_t> TOctree::BlaetterLaengs(const TStrahl& strahl) const {
     return blaetter;
 }
 
-void TOctree::BaueHierarchien() {
+void TOctree::BaueHierarchien(const Kandidat* kandidaten) {
     bvhKnoten_.clear();
     bvhDreiecke_.clear();
     // The leaves in the order of a walk that takes a cell's children from the last.
@@ -1179,121 +1336,109 @@ void TOctree::BaueHierarchien() {
         z->bvh = UINT32_MAX;
         blaetter.push_back(z);
     }
-    // Triangles that cannot be hit stay out; leaves beyond the budget are tested as their lists
-    // stand (the same hits, slower). Each leaf's triangles get their place in that order.
-    std::vector<uint32_t> treffbar(blaetter.size(), 0);
-    ParallelFuer(faeden_, static_cast<int>(blaetter.size()), [&](int i) {
-        const TOctreeKnoten& z = *blaetter[static_cast<size_t>(i)];
-        if (z.anzahl <= kBvhAb) return;
-        const uint32_t* nummern = Eintraege(z);
-        uint32_t n = 0;
-        for (uint32_t j = 0; j < z.anzahl; ++j)
-            n += eintraege_[nummern[j]].ebene >= 0;
-        treffbar[static_cast<size_t>(i)] = n;
-    });
-    std::vector<size_t> anfang(blaetter.size(), SIZE_MAX);
+    // Leaves beyond the budget are tested as their lists stand (the same hits, slower).
+    std::vector<uint8_t> mit(blaetter.size(), 0);
     size_t summe = 0;
     for (size_t i = 0; i < blaetter.size(); ++i) {
         const TOctreeKnoten& z = *blaetter[i];
-        if (z.anzahl <= kBvhAb || summe + z.anzahl > kMaxBvhDreiecke || treffbar[i] == 0) continue;
-        anfang[i] = summe;
-        summe += treffbar[i];
+        if (z.anzahl <= kBvhAb || summe + z.anzahl > kMaxBvhDreiecke) continue;
+        mit[i] = 1;
+        summe += z.anzahl;
     }
-    bvhDreiecke_.resize(summe);
-    // Each leaf's hierarchy on its own, its nodes numbered from 0, then all in that order; a
-    // group of leaves at a time, so that their own nodes are never held for all leaves at once.
+    // More than the triangles, of which those that cannot be hit stay out, and the nodes,
+    // which are at most one per two triangles.
+    bvhDreiecke_.reserve(summe);
+    bvhKnoten_.reserve(summe);
+    // Each leaf's hierarchy on its own, its nodes and triangle slots numbered from 0, then all
+    // in that order; a group of leaves at a time, so that their own are never held for all
+    // leaves at once.
     constexpr size_t kGruppe = 256;
-    std::vector<std::vector<TBlattBvhKnoten>> knoten(std::min(kGruppe, blaetter.size()));
-    bvhKnoten_.reserve(summe); // more than the nodes, which are at most one per two triangles
+    struct Eigenes {
+        std::vector<TBlattBvhKnoten> knoten;
+        std::vector<TBlattBvhDreieck> dreiecke;
+    };
+    std::vector<Eigenes> eigene(std::min(kGruppe, blaetter.size()));
     for (size_t gruppe = 0; gruppe < blaetter.size(); gruppe += kGruppe) {
         const size_t ende = std::min(blaetter.size(), gruppe + kGruppe);
-        ParallelFuer(faeden_, static_cast<int>(ende - gruppe), [&](int g) {
-            const size_t i = gruppe + static_cast<size_t>(g);
-            std::vector<TBlattBvhKnoten>& k = knoten[static_cast<size_t>(g)];
-            k.clear();
-            if (anfang[i] == SIZE_MAX) return;
-            const TOctreeKnoten& z = *blaetter[i];
-            const uint32_t* nummern = Eintraege(z);
-            TBlattBvhDreieck* d = bvhDreiecke_.data() + anfang[i];
-            for (uint32_t j = 0; j < z.anzahl; ++j)
-                if (eintraege_[nummern[j]].ebene >= 0) *d++ = {nummern[j], j};
-            // The corners' boxes of the leaf's triangles, by their place in its list, and how
-            // far beyond them the test can report a hit: the rounding of the barycentric test
-            // (large for slivers, whose determinant is small).
-            std::vector<Huelle> boxen(z.anzahl);
-            std::vector<double> raender(z.anzahl);
-            std::vector<uint8_t> faecher(z.anzahl);
-            std::vector<TBlattBvhDreieck> hilf(treffbar[i]);
-            for (uint32_t j = 0; j < z.anzahl; ++j) {
-                // The entries, their triangles and corners lie scattered: fetched ahead.
-                if (j + 2 * kVoraus < z.anzahl)
-                    __builtin_prefetch(&eintraege_[nummern[j + 2 * kVoraus]]);
-                if (j + kVoraus < z.anzahl)
-                    __builtin_prefetch(eintraege_[nummern[j + kVoraus]].dreieck);
-                if (j + kVoraus / 2 < z.anzahl)
-                    HoleEckenVoraus(*eintraege_[nummern[j + kVoraus / 2]].dreieck);
-                const TOctreeEintrag& e = eintraege_[nummern[j]];
-                if (e.ebene < 0) continue; // never in the hierarchy
-                boxen[j] = Ecken(*e.dreieck);
-                const double l =
-                    std::fabs(e.e1p) + std::fabs(e.e1q) + std::fabs(e.e2p) + std::fabs(e.e2q);
-                raender[j] =
-                    randAbsolut_ + 64.0 * kMaschinenEps * randSkala_ * l * l / std::fabs(e.Det());
-            }
-            BaueHierarchie(static_cast<uint32_t>(anfang[i]), treffbar[i], boxen.data(),
-                           raender.data(), faecher.data(), hilf.data(), 0, k, nullptr);
-        });
+        ParallelMitHilfe<std::vector<TBvhDreieck>>(
+            faeden_, static_cast<int>(ende - gruppe), [&](int g, std::vector<TBvhDreieck>& hilf) {
+                const size_t i = gruppe + static_cast<size_t>(g);
+                Eigenes& eigen = eigene[static_cast<size_t>(g)];
+                eigen.knoten.clear();
+                eigen.dreiecke.clear();
+                if (!mit[i]) return;
+                const TOctreeKnoten& z = *blaetter[i];
+                const uint32_t* nummern = Eintraege(z);
+                // The boxes of the leaf's triangles widened by how far beyond them the test can
+                // report a hit. Triangles that cannot be hit stay out.
+                hilf.resize(z.anzahl);
+                uint32_t n = 0;
+                for (uint32_t j = 0; j < z.anzahl; ++j) {
+                    const Kandidat& c = kandidaten[nummern[j]];
+                    if (c.rand < 0.0f) continue;
+                    hilf[n++] = NeuesBvhDreieck(c, randAbsolut_ + c.rand * randSkala_,
+                                                {nummern[j], j});
+                }
+                if (n == 0) return;
+                eigen.dreiecke.resize(n);
+                BaueHierarchie(hilf.data(), eigen.dreiecke.data(), 0, n, 0, eigen.knoten,
+                               nullptr);
+            });
         for (size_t i = gruppe; i < ende; ++i) {
-            std::vector<TBlattBvhKnoten>& k = knoten[i - gruppe];
-            if (k.empty()) continue;
+            Eigenes& eigen = eigene[i - gruppe];
+            if (eigen.knoten.empty()) continue;
             const uint32_t versatz = static_cast<uint32_t>(bvhKnoten_.size());
-            for (TBlattBvhKnoten n : k) {
-                if (n.anzahl == 0) n.index += versatz; // an inner node's second child
-                bvhKnoten_.push_back(n);
+            const uint32_t platz = static_cast<uint32_t>(bvhDreiecke_.size());
+            for (TBlattBvhKnoten k : eigen.knoten) {
+                // An inner node's second child, or a node's first triangle slot.
+                k.index += k.anzahl == 0 ? versatz : platz;
+                bvhKnoten_.push_back(k);
             }
+            bvhDreiecke_.insert(bvhDreiecke_.end(), eigen.dreiecke.begin(), eigen.dreiecke.end());
             blaetter[i]->bvh = versatz;
             // Given back at once, so that the group's nodes are not held twice.
-            std::vector<TBlattBvhKnoten>().swap(k);
+            std::vector<TBlattBvhKnoten>().swap(eigen.knoten);
+            std::vector<TBlattBvhDreieck>().swap(eigen.dreiecke);
         }
     }
 }
 
-// What a node of a leaf hierarchy spans: the triangles' boxes widened by their margins, and
-// their centres (taken as the sums of the boxes' bounds).
+// What a node of a leaf hierarchy spans: its triangles' widened boxes, and their centres.
 struct TOctree::Spanne {
-    double kmin[3], kmax[3], cmin[3], cmax[3];
+    TV4 min = TV4{1, 1, 1, 1} * kUnendlichF, max = -min;
+    TV4 cmin = min, cmax = -min;
 
-    Spanne() {
-        for (int i = 0; i < 3; ++i) {
-            kmin[i] = cmin[i] = std::numeric_limits<double>::infinity();
-            kmax[i] = cmax[i] = -std::numeric_limits<double>::infinity();
-        }
-    }
-    void Dazu(const Huelle& kd, double rand) {
-        for (int i = 0; i < 3; ++i) {
-            kmin[i] = std::min(kmin[i], kd.min[i] - rand);
-            kmax[i] = std::max(kmax[i], kd.max[i] + rand);
-            const double c = kd.min[i] + kd.max[i];
-            cmin[i] = std::min(cmin[i], c);
-            cmax[i] = std::max(cmax[i], c);
-        }
+    void Dazu(const TBvhDreieck& d) {
+        min = Min4(min, d.min);
+        max = Max4(max, d.max);
+        cmin = Min4(cmin, d.mitte);
+        cmax = Max4(cmax, d.mitte);
     }
     void Dazu(const Spanne& s) {
-        for (int i = 0; i < 3; ++i) {
-            kmin[i] = std::min(kmin[i], s.kmin[i]);
-            kmax[i] = std::max(kmax[i], s.kmax[i]);
-            cmin[i] = std::min(cmin[i], s.cmin[i]);
-            cmax[i] = std::max(cmax[i], s.cmax[i]);
-        }
+        min = Min4(min, s.min);
+        max = Max4(max, s.max);
+        cmin = Min4(cmin, s.cmin);
+        cmax = Max4(cmax, s.cmax);
     }
 };
 
-uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
-                                 const double* raender, uint8_t* faecherVon, TBlattBvhDreieck* hilf,
-                                 int tiefe, std::vector<TBlattBvhKnoten>& ziel,
-                                 const Spanne* bekannt) {
-    // Threads build hierarchies at once, each over a part of the triangle store of its own.
-    TBlattBvhDreieck* dreiecke = bvhDreiecke_.data() + anfang;
+namespace {
+
+// Nodes of at most this many triangles choose their split among all places.
+constexpr uint32_t kWenige = 16;
+
+// Half the surface of a box.
+double Flaeche(const TV4& lo, const TV4& hi) {
+    const double x = static_cast<double>(hi[0]) - lo[0], y = static_cast<double>(hi[1]) - lo[1],
+                 z = static_cast<double>(hi[2]) - lo[2];
+    return x * y + y * z + z * x;
+}
+
+} // namespace
+
+uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetze,
+                                 uint32_t anfang, uint32_t anzahl, int tiefe,
+                                 std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt) {
     const uint32_t knoten = static_cast<uint32_t>(ziel.size());
     ziel.emplace_back();
     TBlattBvhKnoten k;
@@ -1303,29 +1448,15 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
         spanne = *bekannt;
     } else {
         for (uint32_t j = 0; j < anzahl; ++j)
-            spanne.Dazu(boxen[dreiecke[j].rang], raender[dreiecke[j].rang]);
+            spanne.Dazu(dreiecke[j]);
     }
-    const double* kmin = spanne.kmin;
-    const double* kmax = spanne.kmax;
-    const double* cmin = spanne.cmin;
-    const double* cmax = spanne.cmax;
-    // The box in single precision, rounded outwards; beyond its range it is unbounded.
-    constexpr double kFloatMax = std::numeric_limits<float>::max();
-    constexpr float kUnendlich = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 3; ++i) {
-        const double lo = kmin[i], hi = kmax[i];
-        float f = lo > kFloatMax     ? std::numeric_limits<float>::max()
-                  : lo >= -kFloatMax ? static_cast<float>(lo)
-                                     : -kUnendlich;
-        if (!(f <= lo)) f = std::nextafter(f, -kUnendlich);
-        k.box[i] = f;
-        f = hi < -kFloatMax   ? -std::numeric_limits<float>::max()
-            : hi <= kFloatMax ? static_cast<float>(hi)
-                              : kUnendlich;
-        if (!(f >= hi)) f = std::nextafter(f, kUnendlich);
-        k.box[3 + i] = f;
+        k.box[i] = spanne.min[i];
+        k.box[3 + i] = spanne.max[i];
     }
     if (anzahl <= kBvhBlatt) {
+        for (uint32_t j = 0; j < anzahl; ++j)
+            plaetze[anfang + j] = dreiecke[j].platz;
         k.index = anfang;
         k.anzahl = static_cast<uint16_t>(anzahl);
         ziel[knoten] = k;
@@ -1336,115 +1467,113 @@ uint32_t TOctree::BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle*
     // (binning all three axes built a third slower for a trace faster by one or two per cent);
     // the median of the centres along that axis where no split separates them, or deep in the
     // hierarchy (which keeps its depth within the search's stack).
+    const TV4 ausdehnung = spanne.cmax - spanne.cmin;
     int achse = 0;
     for (int i = 1; i < 3; ++i)
-        if (cmax[i] - cmin[i] > cmax[achse] - cmin[achse]) achse = i;
+        if (ausdehnung[i] > ausdehnung[achse]) achse = i;
     constexpr int kFaecher = 12;
-    double skala[3];
-    for (int i = 0; i < 3; ++i)
-        skala[i] = cmax[i] - cmin[i] > 0.0 ? kFaecher / (cmax[i] - cmin[i]) : 0.0;
-    // Limited before it becomes an integer: centres beyond the range of a double give none.
-    auto fach = [&](const Huelle& kd, int a) {
-        const double f = (kd.min[a] + kd.max[a] - cmin[a]) * skala[a];
-        return f >= kFaecher - 1 ? kFaecher - 1 : f > 0.0 ? static_cast<int>(f) : 0;
+    const float cmin = spanne.cmin[achse];
+    const float skala = ausdehnung[achse] > 0.0f ? kFaecher / ausdehnung[achse] : 0.0f;
+    auto fach = [&](const TBvhDreieck& d) {
+        const float f = (d.mitte[achse] - cmin) * skala;
+        return f >= kFaecher - 1 ? kFaecher - 1 : f > 0.0f ? static_cast<int>(f) : 0;
     };
-    int besteAchse = -1, besteGrenze = 0;
-    double besteKosten = std::numeric_limits<double>::infinity();
+    // A few triangles: sorted by their centres along the axis, the split of least cost among
+    // all places, as binning costs more than it saves there.
+    if (anzahl <= kWenige && tiefe < 32 && ausdehnung[achse] > 0.0f) {
+        for (uint32_t j = 1; j < anzahl; ++j) {
+            const TBvhDreieck d = dreiecke[j];
+            uint32_t i = j;
+            for (; i > 0 && dreiecke[i - 1].mitte[achse] > d.mitte[achse]; --i)
+                dreiecke[i] = dreiecke[i - 1];
+            dreiecke[i] = d;
+        }
+        Spanne rechts[kWenige];
+        for (uint32_t j = anzahl; j-- > 0;) {
+            if (j + 1 < anzahl) rechts[j] = rechts[j + 1];
+            rechts[j].Dazu(dreiecke[j]);
+        }
+        Spanne links;
+        uint32_t beste = 0;
+        double besteKosten = std::numeric_limits<double>::infinity();
+        Spanne besteLinks;
+        for (uint32_t j = 1; j < anzahl; ++j) {
+            links.Dazu(dreiecke[j - 1]);
+            const double kosten = Flaeche(links.min, links.max) * j +
+                                  Flaeche(rechts[j].min, rechts[j].max) * (anzahl - j);
+            if (kosten < besteKosten) {
+                besteKosten = kosten;
+                beste = j;
+                besteLinks = links;
+            }
+        }
+        if (beste > 0) {
+            k.achse = static_cast<uint8_t>(achse);
+            const Spanne r = rechts[beste];
+            BaueHierarchie(dreiecke, plaetze, anfang, beste, tiefe + 1, ziel, &besteLinks);
+            k.index = BaueHierarchie(dreiecke + beste, plaetze, anfang + beste, anzahl - beste,
+                                     tiefe + 1, ziel, &r);
+            ziel[knoten] = k;
+            return knoten;
+        }
+    }
+    int besteGrenze = -1;
     // The bins span their triangles as the node does, so that the children of a split take
     // what they span from the bins on their side.
-    struct Fach {
+    Spanne faecher[kFaecher];
+    uint32_t inFach[kFaecher] = {};
+    if (tiefe < 32 && skala != 0.0f && std::isfinite(skala)) {
+        for (uint32_t j = 0; j < anzahl; ++j) {
+            const int b = fach(dreiecke[j]);
+            ++inFach[b];
+            faecher[b].Dazu(dreiecke[j]);
+        }
+        // The costs of the left sides from the left, then of the right sides.
+        double links[kFaecher];
+        uint32_t nLinks[kFaecher];
         Spanne s;
         uint32_t n = 0;
-    } faecher[kFaecher];
-    if (tiefe < 32) {
-        for (uint32_t j = 0; j < anzahl && skala[achse] != 0.0; ++j) {
-            const uint32_t r = dreiecke[j].rang;
-            const int b = fach(boxen[r], achse);
-            faecherVon[r] = static_cast<uint8_t>(b);
-            Fach& f = faecher[b];
-            ++f.n;
-            f.s.Dazu(boxen[r], raender[r]);
+        for (int f = 0; f < kFaecher - 1; ++f) {
+            n += inFach[f];
+            s.Dazu(faecher[f]);
+            nLinks[f] = n;
+            links[f] = n ? Flaeche(s.min, s.max) * n : 0.0;
         }
-        auto flaeche = [](const double lo[3], const double hi[3]) {
-            const double x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
-            return x * y + y * z + z * x;
-        };
-        if (skala[achse] != 0.0) {
-            const int a = achse;
-            const Fach* fa = faecher;
-            // The costs of the left sides from the left, then of the right sides.
-            double links[kFaecher];
-            uint32_t nLinks[kFaecher];
-            double lo[3], hi[3];
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = std::numeric_limits<double>::infinity();
-                hi[i] = -std::numeric_limits<double>::infinity();
-            }
-            uint32_t n = 0;
-            for (int f = 0; f < kFaecher - 1; ++f) {
-                n += fa[f].n;
-                for (int i = 0; i < 3; ++i) {
-                    lo[i] = std::min(lo[i], fa[f].s.kmin[i]);
-                    hi[i] = std::max(hi[i], fa[f].s.kmax[i]);
-                }
-                nLinks[f] = n;
-                links[f] = n ? flaeche(lo, hi) * n : 0.0;
-            }
-            for (int i = 0; i < 3; ++i) {
-                lo[i] = std::numeric_limits<double>::infinity();
-                hi[i] = -std::numeric_limits<double>::infinity();
-            }
-            n = 0;
-            for (int f = kFaecher - 1; f > 0; --f) {
-                n += fa[f].n;
-                for (int i = 0; i < 3; ++i) {
-                    lo[i] = std::min(lo[i], fa[f].s.kmin[i]);
-                    hi[i] = std::max(hi[i], fa[f].s.kmax[i]);
-                }
-                if (n == 0 || nLinks[f - 1] == 0) continue;
-                const double kosten = links[f - 1] + flaeche(lo, hi) * n;
-                if (kosten < besteKosten) {
-                    besteKosten = kosten;
-                    besteAchse = a;
-                    besteGrenze = f;
-                }
+        s = Spanne();
+        n = 0;
+        double besteKosten = std::numeric_limits<double>::infinity();
+        for (int f = kFaecher - 1; f > 0; --f) {
+            n += inFach[f];
+            s.Dazu(faecher[f]);
+            if (n == 0 || nLinks[f - 1] == 0) continue;
+            const double kosten = links[f - 1] + Flaeche(s.min, s.max) * n;
+            if (kosten < besteKosten) {
+                besteKosten = kosten;
+                besteGrenze = f;
             }
         }
     }
     uint32_t mitte = 0;
-    if (besteAchse >= 0) {
-        achse = besteAchse;
-        // In their order on both sides, so that the children's passes read the boxes forwards
-        // (which the processor fetches ahead).
-        uint32_t rechts = 0;
-        for (uint32_t j = 0; j < anzahl; ++j) {
-            const TBlattBvhDreieck d = dreiecke[j];
-            if (faecherVon[d.rang] < besteGrenze)
-                dreiecke[mitte++] = d;
-            else
-                hilf[rechts++] = d;
-        }
-        std::copy(hilf, hilf + rechts, dreiecke + mitte);
+    k.achse = static_cast<uint8_t>(achse);
+    if (besteGrenze >= 0) {
+        TBvhDreieck* rechts =
+            std::partition(dreiecke, dreiecke + anzahl,
+                           [&](const TBvhDreieck& d) { return fach(d) < besteGrenze; });
+        mitte = static_cast<uint32_t>(rechts - dreiecke);
+        Spanne l, r;
+        for (int f = 0; f < kFaecher; ++f)
+            (f < besteGrenze ? l : r).Dazu(faecher[f]);
+        BaueHierarchie(dreiecke, plaetze, anfang, mitte, tiefe + 1, ziel, &l);
+        k.index = BaueHierarchie(dreiecke + mitte, plaetze, anfang + mitte, anzahl - mitte,
+                                 tiefe + 1, ziel, &r);
     } else {
         mitte = anzahl / 2;
         std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,
-                         [&](const TBlattBvhDreieck& a, const TBlattBvhDreieck& b) {
-                             const Huelle& ka = boxen[a.rang];
-                             const Huelle& kb = boxen[b.rang];
-                             return ka.min[achse] + ka.max[achse] < kb.min[achse] + kb.max[achse];
+                         [&](const TBvhDreieck& a, const TBvhDreieck& b) {
+                             return a.mitte[achse] < b.mitte[achse];
                          });
-    }
-    k.achse = static_cast<uint8_t>(achse);
-    if (besteAchse >= 0) {
-        Spanne links, rechts;
-        for (int f = 0; f < kFaecher; ++f)
-            (f < besteGrenze ? links : rechts).Dazu(faecher[f].s);
-        BaueHierarchie(anfang, mitte, boxen, raender, faecherVon, hilf, tiefe + 1, ziel, &links);
-        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, faecherVon, hilf,
-                                 tiefe + 1, ziel, &rechts);
-    } else {
-        BaueHierarchie(anfang, mitte, boxen, raender, faecherVon, hilf, tiefe + 1, ziel, nullptr);
-        k.index = BaueHierarchie(anfang + mitte, anzahl - mitte, boxen, raender, faecherVon, hilf,
+        BaueHierarchie(dreiecke, plaetze, anfang, mitte, tiefe + 1, ziel, nullptr);
+        k.index = BaueHierarchie(dreiecke + mitte, plaetze, anfang + mitte, anzahl - mitte,
                                  tiefe + 1, ziel, nullptr);
     }
     ziel[knoten] = k;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -127,6 +128,9 @@ struct TOctreeStrahl {
     uint8_t aus[3];
 };
 
+// Four floats, for the hierarchies' boxes.
+typedef float TV4 __attribute__((vector_size(16)));
+
 // An allocator whose elements start unwritten, for the build's large stores of plain records,
 // which it fills whole, in parallel, so that their pages are first touched by the threads that
 // fill them.
@@ -221,8 +225,8 @@ public:
     TNetz* Netz(const TOctreeEintrag& e) const { return netze_[e.netz].first; }
     TKoerper* Koerper(const TOctreeEintrag& e) const { return netze_[e.netz].second; }
     // The leaves' hierarchies: their nodes and their triangles.
-    const std::vector<TBlattBvhKnoten>& HierarchieKnoten() const { return bvhKnoten_; }
-    const std::vector<TBlattBvhDreieck>& HierarchieDreiecke() const { return bvhDreiecke_; }
+    const TSpeicher<TBlattBvhKnoten>& HierarchieKnoten() const { return bvhKnoten_; }
+    const TSpeicher<TBlattBvhDreieck>& HierarchieDreiecke() const { return bvhDreiecke_; }
     double KleinsteZelle() const { return smallestCell; }
     int32_t AnzahlZellen() const { return zellen_; }
     // The maximum depth the last build used: MaxOctDepth, or less when the tree had to fit.
@@ -246,20 +250,31 @@ public:
     // The box of a triangle's corners, and a triangle that may overlap a cell (the build's own).
     struct Huelle;
     struct Kandidat;
+    // A triangle of a leaf hierarchy being built.
+    struct TBvhDreieck;
 
 private:
-    // Builds the cells below the root's box (not widened) over the root's list (places in
-    // alle, the candidates in the scene's order) and fills the index store with the leaves'
-    // lists, each candidate as its number in rang; the root.
-    TOctreeKnoten* Unterteile(const double wurzelBox[6], const std::vector<uint32_t>& liste,
-                              const TSpeicher<Kandidat>& alle, const TSpeicher<uint32_t>& rang);
-    static int16_t InZelle(const Kandidat& k, const double box[6]);
+    // Builds the cells below the root's box (not widened) over the root's list (numbers of
+    // the candidates in alle, in the scene's order) and fills the index store with the
+    // leaves' lists; the root.
+    TOctreeKnoten* Unterteile(const double wurzelBox[6], const TSpeicher<uint32_t>& liste,
+                              const Kandidat* alle);
+    // A cell's box for the overlap test, with its bounds as the floats the candidates'
+    // boxes are compared with.
+    struct TZelle {
+        TZelle() = default;
+        explicit TZelle(const double b[6]);
+        double box[6];
+        float grenze[6];
+    };
+    static int16_t InZelle(const Kandidat& k, const TZelle& z);
     static TOctreeEintrag NeuerEintrag(TNetzDreieck* d, uint32_t netz);
 
     // Replaces each code by its place among the codes in ascending order, equal ones in their
     // order.
     static void Nummeriere(TSpeicher<uint32_t>& code);
-    void BaueHierarchien();
+    // The hierarchies of the large leaves, over the candidates by their numbers.
+    void BaueHierarchien(const Kandidat* kandidaten);
     // zelle6: the cell's box, not widened.
     uint32_t Verflache(TOctreeKnoten* zelle, uint32_t eltern, const TOctreeBereich& bereich,
                        int16_t tiefe, const double zelle6[6]);
@@ -272,14 +287,12 @@ private:
                                        : innenBereich_[knoten];
     }
     struct Spanne;
-    // The hierarchy over anzahl triangles of the store from anfang on; boxen holds the corners'
-    // boxes of the leaf's triangles by their place in its list, raender how far beyond its box
-    // each can be hit, faecherVon room for each one's bin and hilf for anzahl triangles,
-    // tiefe is the node's depth, bekannt what the triangles span when the caller knows it. Its
-    // nodes go to ziel, numbered from ziel's start.
-    uint32_t BaueHierarchie(uint32_t anfang, uint32_t anzahl, const Huelle* boxen,
-                            const double* raender, uint8_t* faecherVon, TBlattBvhDreieck* hilf,
-                            int tiefe, std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt);
+    // The hierarchy over the anzahl triangles from dreiecke on, whose slots go to plaetze from
+    // anfang on; tiefe is the node's depth, bekannt what the triangles span when the caller
+    // knows it. Its nodes go to ziel, numbered from ziel's start.
+    uint32_t BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetze, uint32_t anfang,
+                            uint32_t anzahl, int tiefe, std::vector<TBlattBvhKnoten>& ziel,
+                            const Spanne* bekannt);
     // Calls besuche(leaf, t0, t1) for the leaves with triangles along the ray in order, with
     // the part of the ray inside the leaf's cell, until it returns true; true then.
     template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;
@@ -291,12 +304,12 @@ private:
 
     TSpeicher<TOctreeEintrag> eintraege_;             // one per triangle of the scene
     std::vector<std::pair<TNetz*, TKoerper*>> netze_; // the scene's meshes with their bodies
-    std::vector<TBlattBvhKnoten> bvhKnoten_;
-    std::vector<TBlattBvhDreieck> bvhDreiecke_;
+    TSpeicher<TBlattBvhKnoten> bvhKnoten_;
+    TSpeicher<TBlattBvhDreieck> bvhDreiecke_;
     // Rounding allowance of the hierarchies' boxes: absolute, and the scene's coordinate scale.
     double randAbsolut_ = 0.0;
     double randSkala_ = 0.0;
-    std::vector<uint32_t> indizes_; // the leaves' lists
+    TSpeicher<uint32_t> indizes_; // the leaves' lists
     std::vector<TOctreeInnen> innen_;
     std::vector<TOctreeBlatt> blaetter_;
     std::vector<TOctreeBereich> innenBereich_, blattBereich_;

@@ -292,7 +292,15 @@ void TOctree::Aufbauen() {
         n.anfang = static_cast<uint32_t>(dreiecke);
         dreiecke += n.dreiecke;
     }
-    TSpeicher<Kandidat> alle(dreiecke);
+    // One store for the candidates and the entries that replace them: the candidates in the
+    // scene's order at its end, by their numbers at its start (see below), so that its pages
+    // are touched once.
+    static_assert(sizeof(Kandidat) <= sizeof(TOctreeEintrag) &&
+                  alignof(Kandidat) <= alignof(TOctreeEintrag));
+    eintraege_.resize(dreiecke);
+    Kandidat* const alle = reinterpret_cast<Kandidat*>(
+        reinterpret_cast<char*>(eintraege_.data()) +
+        (sizeof(TOctreeEintrag) - sizeof(Kandidat)) * dreiecke);
     // Each mesh is read once in its list's first order, which follows its nodes in memory
     // (walking the sorted list, whose order jumps about, costs a cache miss a triangle): the
     // corners are turned, the keys and the boxes taken; the candidates then follow the sorted
@@ -340,13 +348,13 @@ void TOctree::Aufbauen() {
         SortiereAufsteigend(h.feld.data(), h.puffer.data(), n);
         auto knoten = [&](size_t r) { return h.kandidaten[h.feld[r].platz].dreieck; };
         bn.netz->dreiecke = knoten(0);
-        Kandidat* ziel = alle.data() + bn.anfang;
+        Kandidat* ziel = alle + bn.anfang;
         for (size_t r = 0; r < n; ++r) {
             const Kandidat& k = h.kandidaten[h.feld[r].platz];
             k.dreieck->vorgaenger = r > 0 ? knoten(r - 1) : nullptr;
             k.dreieck->nachfolger = r + 1 < n ? knoten(r + 1) : nullptr;
             if (k.netz == kNieGetroffen) continue;
-            ziel[bn.anzahl++] = k;
+            ::new (static_cast<void*>(ziel + bn.anzahl++)) Kandidat(k);
         }
     });
     netze_.clear();
@@ -356,12 +364,11 @@ void TOctree::Aufbauen() {
     uint32_t summe = 0;
     for (TBauNetz& n : netze) {
         if (n.anfang != summe)
-            std::copy(alle.begin() + n.anfang, alle.begin() + n.anfang + n.anzahl,
-                      alle.begin() + summe);
+            std::memmove(static_cast<void*>(alle + summe), alle + n.anfang,
+                         n.anzahl * sizeof(Kandidat));
         n.anfang = summe;
         summe += n.anzahl;
     }
-    alle.resize(summe);
 
     // A point at infinity leaves a body without a usable box: such an axis spans the triangles
     // the tree holds instead.
@@ -409,27 +416,24 @@ void TOctree::Aufbauen() {
         const double box[6] = {lo.a - kEps, hi.a + kEps, lo.b - kEps,
                                hi.b + kEps, lo.c - kEps, hi.c + kEps};
         const TZelle zelle(box);
-        TSpeicher<uint8_t> drin(alle.size());
-        ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
+        TSpeicher<uint8_t> drin(summe);
+        ParallelStuecke(faeden_, summe, [&](size_t von, size_t bis) {
             for (size_t i = von; i < bis; ++i)
                 drin[i] = static_cast<uint8_t>(InZelle(alle[i], zelle));
         });
-        wurzelListe.reserve(alle.size());
-        for (size_t i = 0; i < alle.size(); ++i)
+        wurzelListe.reserve(summe);
+        for (size_t i = 0; i < summe; ++i)
             if (drin[i]) wurzelListe.push_back(rang[i]);
     }
-    // The candidates by their numbers, so that a cell's lie close together, in the store of the
-    // entries, which then replace them.
-    static_assert(sizeof(Kandidat) <= sizeof(TOctreeEintrag) &&
-                  alignof(Kandidat) <= alignof(TOctreeEintrag));
-    eintraege_.resize(summe);
+    // The candidates by their numbers, so that a cell's lie close together, at the store's
+    // start, which ends before the scene's order begins.
     auto* kandidaten = reinterpret_cast<Kandidat*>(eintraege_.data());
-    ParallelStuecke(faeden_, alle.size(), [&](size_t von, size_t bis) {
+    ParallelStuecke(faeden_, summe, [&](size_t von, size_t bis) {
         for (size_t i = von; i < bis; ++i)
             ::new (static_cast<void*>(kandidaten + rang[i])) Kandidat(alle[i]);
     });
-    TSpeicher<Kandidat>().swap(alle);
     TSpeicher<uint32_t>().swap(rang);
+    eintraege_.resize(summe);
     kandidaten = std::launder(kandidaten);
     octreeNachrichtenZaehler = 0;
     const double wurzelBox[6] = {lo.a, hi.a, lo.b, hi.b, lo.c, hi.c};

@@ -125,6 +125,15 @@ inline void HoleEckenVoraus(const TNetzDreieck& d) {
     __builtin_prefetch(&d.eckeC->position);
 }
 
+// A list's nodes mostly follow each other in memory at one distance (as they were made): the
+// one that far ahead of the node d, which followed v, is fetched ahead, as the walk itself can
+// only see one node ahead.
+inline void HoleListeVoraus(const void* v, const void* d) {
+    if (!v) return;
+    const auto a = reinterpret_cast<uintptr_t>(v), b = reinterpret_cast<uintptr_t>(d);
+    __builtin_prefetch(reinterpret_cast<const void*>(b + 8 * (b - a)));
+}
+
 TOctree::Huelle Ecken(const TNetzDreieck& d) {
     const TVektor& a = d.eckeA->position;
     const TVektor& b = d.eckeB->position;
@@ -285,7 +294,10 @@ void TOctree::Aufbauen() {
     // store.
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
         TBauNetz& bn = netze[static_cast<size_t>(i)];
-        bn.dreiecke = static_cast<uint32_t>(bn.netz->AnzahlDreiecke());
+        for (const TNetzDreieck *v = nullptr, *d = bn.netz->dreiecke; d; v = d, d = d->Naechster()) {
+            HoleListeVoraus(v, d);
+            ++bn.dreiecke;
+        }
     });
     size_t dreiecke = 0;
     for (TBauNetz& n : netze) {
@@ -318,7 +330,8 @@ void TOctree::Aufbauen() {
         h.feld.resize(n);
         h.puffer.resize(n);
         size_t j = 0;
-        for (TNetzDreieck* d = bn.netz->dreiecke; d; d = d->Naechster(), ++j) {
+        for (TNetzDreieck *v = nullptr, *d = bn.netz->dreiecke; d; v = d, d = d->Naechster(), ++j) {
+            HoleListeVoraus(v, d);
             d->OrdneEcken();
             const TVektor& a = d->eckeA->position;
             const TVektor& b = d->eckeB->position;

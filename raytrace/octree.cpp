@@ -1540,11 +1540,24 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetz
     Spanne faecher[kFaecher];
     uint32_t inFach[kFaecher] = {};
     if (tiefe < 32 && skala != 0.0f && std::isfinite(skala)) {
-        for (uint32_t j = 0; j < anzahl; ++j) {
+        // Two sets of bins, for the triangles in turn, so that a bin's update need not wait
+        // for the last one to the same bin.
+        Spanne zweite[kFaecher];
+        uint32_t j = 0;
+        for (; j + 1 < anzahl; j += 2) {
+            const int b = fach(dreiecke[j]), c = fach(dreiecke[j + 1]);
+            ++inFach[b];
+            ++inFach[c];
+            faecher[b].Dazu(dreiecke[j]);
+            zweite[c].Dazu(dreiecke[j + 1]);
+        }
+        if (j < anzahl) {
             const int b = fach(dreiecke[j]);
             ++inFach[b];
             faecher[b].Dazu(dreiecke[j]);
         }
+        for (int f = 0; f < kFaecher; ++f)
+            faecher[f].Dazu(zweite[f]);
         // The costs of the left sides from the left, then of the right sides.
         double links[kFaecher];
         uint32_t nLinks[kFaecher];

@@ -711,20 +711,25 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<ui
                 // fetches ahead by itself.
                 if (k + kVoraus < st.bis) HoleVoraus(alle[ebene[k + kVoraus]]);
                 const Kandidat& kand = alle[ebene[k]];
-                unsigned moeglich = 0xFF;
+                // A child's box is the product of its halves: the box meets it (or holds
+                // it) when it meets (or lies in) each of them; InZelle's answer, the corners
+                // deciding where the box meets a child without lying in it.
+                unsigned trifft = 0xFF, drin = 0xFF;
                 for (int a = 0; a < 3; ++a)
-                    for (int h = 0; h < 2; ++h)
-                        if (kand.max[a] < haelfte[a][h][0] || kand.min[a] > haelfte[a][h][1])
-                            moeglich &= kOhneHaelfte[a][h];
-                uint8_t m = 0;
-                for (; moeglich; moeglich &= moeglich - 1) {
-                    const int i = std::countr_zero(moeglich);
-                    if (InZelle(kand, kbox[static_cast<size_t>(i)])) {
-                        m |= static_cast<uint8_t>(1u << i);
-                        ++z[static_cast<size_t>(i)];
+                    for (int h = 0; h < 2; ++h) {
+                        const float lo = haelfte[a][h][0], hi = haelfte[a][h][1];
+                        if (kand.max[a] < lo || kand.min[a] > hi) trifft &= kOhneHaelfte[a][h];
+                        if (!(kand.min[a] >= lo && kand.max[a] <= hi)) drin &= kOhneHaelfte[a][h];
                     }
+                unsigned m = drin & trifft;
+                for (unsigned offen = trifft & ~drin; offen; offen &= offen - 1) {
+                    const int i = std::countr_zero(offen);
+                    if (DreieckImQuader(*kand.dreieck, kbox[static_cast<size_t>(i)].box))
+                        m |= 1u << i;
                 }
-                maske[k] = m;
+                for (unsigned r = m; r; r &= r - 1)
+                    ++z[static_cast<size_t>(std::countr_zero(r))];
+                maske[k] = static_cast<uint8_t>(m);
             }
             zahl[static_cast<size_t>(si)] = z;
         });

@@ -363,6 +363,8 @@ void TOctree::Aufbauen() {
         bn.netz->dreiecke = knoten(0);
         Kandidat* ziel = alle + bn.anfang;
         for (size_t r = 0; r < n; ++r) {
+            // The sorted order jumps about the mesh's nodes: each is fetched ahead.
+            if (r + kVoraus < n) __builtin_prefetch(knoten(r + kVoraus), 1);
             const Kandidat& k = h.kandidaten[h.feld[r].platz];
             k.dreieck->vorgaenger = r > 0 ? knoten(r - 1) : nullptr;
             k.dreieck->nachfolger = r + 1 < n ? knoten(r + 1) : nullptr;

@@ -1398,6 +1398,7 @@ void TOctree::BaueHierarchien(const Kandidat* kandidaten) {
                 hilf.resize(z.anzahl);
                 uint32_t n = 0;
                 for (uint32_t j = 0; j < z.anzahl; ++j) {
+                    if (j + kVoraus < z.anzahl) HoleVoraus(kandidaten[nummern[j + kVoraus]]);
                     const Kandidat& c = kandidaten[nummern[j]];
                     if (c.rand < 0.0f) continue;
                     hilf[n++] = NeuesBvhDreieck(c, randAbsolut_ + c.rand * randSkala_,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -339,6 +340,63 @@ TEST(OctreeAufbauTest, LeafListsAreTheParentsListsFilteredInOrder) {
         ASSERT_GT(o.AnzahlZellen(), 8);
         PruefeListen(o, o.Wurzel(), alle);
     }
+    szene.octree = nullptr;
+}
+
+// Triangles whose boxes end within a few units in the last place of the cells' widened bounds,
+// where single precision cannot tell the sides apart: the lists are still the overlap test's.
+TEST(OctreeAufbauTest, ListsAtTheCellsBoundsFollowTheOverlapTestToTheLastPlace) {
+    TSzene szene;
+    auto* k = new TNetzKoerper;
+    TNetz* n = NeuesNetz(k);
+    // The box from -8 to 8: the cells' centre planes lie at multiples of 2, their widened
+    // bounds 1e-5 beside them.
+    n->AddDreieck({-8, -8, -8}, {8, 8, 8}, {-8, 8, -8}, 0);
+    int nr = 0;
+    for (const double c : {0.0, 4.0, -4.0, 2.0, -6.0})
+        for (const double g : {c - 1e-5, c + 1e-5})
+            for (int schritte = -3; schritte <= 3; ++schritte)
+                for (int achse = 0; achse < 3; ++achse)
+                    for (const double weg : {-0.3, 0.0, 0.3}) {
+                        double v = g;
+                        for (int i = 0; i < std::abs(schritte); ++i)
+                            v = std::nextafter(v, schritte < 0 ? -1e9 : 1e9);
+                        // One corner at v along the axis, the others away from it (or all
+                        // three at v); spread across the other axes so that no two corners
+                        // are welded.
+                        const double u = -7.5 + 0.0125 * (nr % 1200), w = 7.0 - 0.011 * nr;
+                        ++nr;
+                        double p[3][3] = {{v, u, w}, {v + weg, u + 0.2, w}, {v + weg, u, w + 0.2}};
+                        auto ecke = [&](int i) {
+                            const int y = (achse + 1) % 3, z = (achse + 2) % 3;
+                            TVektor e;
+                            double* f[3] = {&e.a, &e.b, &e.c};
+                            *f[achse] = p[i][0];
+                            *f[y] = p[i][1];
+                            *f[z] = p[i][2];
+                            return e;
+                        };
+                        n->AddDreieck(ecke(0), ecke(1), ecke(2), 0);
+                    }
+    szene.AddKoerper(k);
+    k->InitRender();
+    TRenderOptionen optionen;
+    optionen.SetMaxOctDepth(4);
+    optionen.SetMaxIntersections(1);
+    TOctree o(&szene, &optionen, 0);
+    o.Aufbauen();
+    ASSERT_GT(o.AnzahlZellen(), 200);
+    // The root's list: every triangle in the order the build sorted the mesh to (many share
+    // their smallest x, and the sort does not keep the order of equal ones from one build to
+    // the next).
+    std::unordered_map<const TNetzDreieck*, uint32_t> nummer;
+    for (uint32_t i = 0; i <= static_cast<uint32_t>(nr); ++i)
+        nummer[o.Eintrag(i).dreieck] = i;
+    std::vector<uint32_t> alle;
+    for (const TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
+        alle.push_back(nummer.at(d));
+    ASSERT_EQ(alle.size(), static_cast<size_t>(nr) + 1);
+    PruefeListen(o, o.Wurzel(), alle);
     szene.octree = nullptr;
 }
 

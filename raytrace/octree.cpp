@@ -462,7 +462,7 @@ void TOctree::Aufbauen() {
         root = nullptr;
     }
     TSpeicher<uint32_t>().swap(wurzelListe);
-    if (!root || abortFlag) eintraege_.clear();
+    if (!root || abortFlag) TSpeicher<TOctreeEintrag>().swap(eintraege_);
     if (root && !abortFlag) {
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
                                std::fabs(hi.b), std::fabs(hi.c)});

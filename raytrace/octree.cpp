@@ -1369,8 +1369,8 @@ void TOctree::BaueHierarchien(const Kandidat* kandidaten) {
         mit[i] = 1;
         summe += z.anzahl;
     }
-    // More than the triangles, of which those that cannot be hit stay out, and the nodes,
-    // which are at most one per two triangles.
+    // Room for the triangles (those that cannot be hit stay out) and as many nodes (a node of
+    // the hierarchies' leaves holds up to four triangles; the store grows where that is short).
     bvhDreiecke_.reserve(summe);
     bvhKnoten_.reserve(summe);
     // Each leaf's hierarchy on its own, its nodes and triangle slots numbered from 0, then all

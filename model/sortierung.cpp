@@ -19,7 +19,7 @@ template <class K, class T> struct Element {
     T* knoten;
 };
 
-// E holds schluessel.
+// An element E has its key in schluessel.
 template <class E, class NimmA> void SortiereFeld(E* a, E* puffer, size_t m, const NimmA& nimmA) {
     if (m < 2) return;
     const size_t m1 = (m + 1) / 2, m2 = m / 2;

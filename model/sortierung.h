@@ -32,8 +32,8 @@ struct TSchluesselPlatz {
     double schluessel;
     uint32_t platz;
 };
-// Puts n keys in the order the list sort gives their nodes when a node is less than another
-// whose key is greater (as IstKleiner orders by the smallest x); puffer holds n as well.
+// Puts n keys in the order the list sort gives their nodes when each node is less than those
+// of greater keys (as IstKleiner orders by the smallest x); puffer holds n as well.
 void SortiereAufsteigend(TSchluesselPlatz* feld, TSchluesselPlatz* puffer, size_t n);
 
 struct ListenSortierung {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,33 @@ TEST(Sortierung, PunkteNachXMitDenGleichstandsregeln) {
         EXPECT_EQ(rueckwaerts, f.tags);
     }
     EXPECT_EQ(ListenSortierung(1, 1).Sortiere(static_cast<TNetzPunkt*>(nullptr)), nullptr);
+}
+
+// The array form gives the list sort's order exactly: many equal keys, a not-a-number key
+// (which compares false both ways), lengths odd and even.
+TEST(Sortierung, AufsteigendWieDieListe) {
+    unsigned zufall = 7;
+    auto naechste = [&] { return zufall = zufall * 1103515245u + 12345u; };
+    for (const size_t n : {0u, 1u, 2u, 3u, 7u, 64u, 333u, 4096u}) {
+        for (const bool nan : {false, true}) {
+            std::vector<std::pair<double, double>> werte;
+            for (size_t i = 0; i < n; ++i) {
+                double x = static_cast<double>((naechste() >> 16) % 9);
+                if (nan && i % 97 == 5) x = std::numeric_limits<double>::quiet_NaN();
+                werte.push_back({x, static_cast<double>(i)});
+            }
+            PunktListe l(werte);
+            l.kopf = ListenSortierung(1, 1).Sortiere(l.kopf);
+            std::vector<TSchluesselPlatz> feld(n), puffer(n);
+            for (size_t i = 0; i < n; ++i)
+                feld[i] = {werte[i].first, static_cast<uint32_t>(i)};
+            SortiereAufsteigend(feld.data(), puffer.data(), n);
+            std::vector<double> plaetze;
+            for (const TSchluesselPlatz& f : feld)
+                plaetze.push_back(f.platz);
+            EXPECT_EQ(plaetze, l.Tags()) << n << (nan ? " with NaN" : "");
+        }
+    }
 }
 
 TEST(Sortierung, NachIdentitaet) {

@@ -102,8 +102,14 @@ double KleinsteTiefe(const TNetzDreieck& d) {
 
 } // namespace
 
-void SortiereAufsteigend(TSchluesselPlatz* feld, TSchluesselPlatz* puffer, size_t n) {
-    SortiereFeld(feld, puffer, n, [](double a, double b) { return a < b; });
+void SortiereWieDieListe(TSchluesselPlatz* feld, TSchluesselPlatz* puffer, size_t n,
+                         int16_t richtung) {
+    if (richtung == 1)
+        SortiereFeld(feld, puffer, n, [](double a, double b) { return a < b; });
+    else if (richtung == 2)
+        SortiereFeld(feld, puffer, n, [](double a, double b) { return a > b; });
+    else
+        SortiereFeld(feld, puffer, n, [](double, double) { return false; });
 }
 
 TNetzPunkt* ListenSortierung::Sortiere(TNetzPunkt* erster) const {

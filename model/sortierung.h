@@ -32,9 +32,11 @@ struct TSchluesselPlatz {
     double schluessel;
     uint32_t platz;
 };
-// Puts n keys in the order the list sort gives their nodes when each node is less than those
-// of greater keys (as IstKleiner orders by the smallest x); puffer holds n as well.
-void SortiereAufsteigend(TSchluesselPlatz* feld, TSchluesselPlatz* puffer, size_t n);
+// Puts n keys in the order the list sort gives their nodes when a node's comparison is its
+// key's: richtung 1 ascending (a node less than those of greater keys, as IstKleiner orders by
+// the smallest x), 2 descending, 0 no order (every comparison false); puffer holds n as well.
+void SortiereWieDieListe(TSchluesselPlatz* feld, TSchluesselPlatz* puffer, size_t n,
+                         int16_t richtung);
 
 struct ListenSortierung {
     int16_t richtung = 1;   // 1 ascending (IstKleiner), 2 descending (IstGroesser)

@@ -77,7 +77,7 @@ TEST(Sortierung, AufsteigendWieDieListe) {
             std::vector<TSchluesselPlatz> feld(n), puffer(n);
             for (size_t i = 0; i < n; ++i)
                 feld[i] = {werte[i].first, static_cast<uint32_t>(i)};
-            SortiereAufsteigend(feld.data(), puffer.data(), n);
+            SortiereWieDieListe(feld.data(), puffer.data(), n, 1);
             std::vector<double> plaetze;
             for (const TSchluesselPlatz& f : feld)
                 plaetze.push_back(f.platz);

@@ -358,7 +358,7 @@ void TOctree::Aufbauen() {
                 k.rand = Oben(64.0 * kMaschinenEps * l * l / std::fabs(t.Det()));
             }
         }
-        SortiereAufsteigend(h.feld.data(), h.puffer.data(), n);
+        SortiereWieDieListe(h.feld.data(), h.puffer.data(), n, 1);
         auto knoten = [&](size_t r) { return h.kandidaten[h.feld[r].platz].dreieck; };
         bn.netz->dreiecke = knoten(0);
         Kandidat* ziel = alle + bn.anfang;

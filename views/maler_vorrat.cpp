@@ -51,36 +51,6 @@ BYTE Kanal(double wert) {
     return static_cast<BYTE>(static_cast<int32_t>(v) & 0xFF);
 }
 
-// The list sort's steps on an array of (key, position): split alternately into two reversed
-// halves, sort both, merge, taking the element of the second half on a tie.
-struct TElement {
-    double schluessel;
-    uint32_t nr;
-};
-
-template <class NimmA>
-void SortiereFeld(TElement* a, TElement* puffer, size_t m, const NimmA& nimmA) {
-    if (m < 2) return;
-    const size_t m1 = (m + 1) / 2, m2 = m / 2;
-    for (size_t k = 0; k < m1; ++k)
-        puffer[k] = a[2 * (m1 - 1 - k)];
-    for (size_t k = 0; k < m2; ++k)
-        puffer[m1 + k] = a[2 * (m2 - 1 - k) + 1];
-    SortiereFeld(puffer, a, m1, nimmA);
-    SortiereFeld(puffer + m1, a + m1, m2, nimmA);
-    size_t i = 0, j = m1, z = 0;
-    while (i < m1 && j < m) {
-        if (nimmA(puffer[i].schluessel, puffer[j].schluessel))
-            a[z++] = puffer[i++];
-        else
-            a[z++] = puffer[j++];
-    }
-    while (i < m1)
-        a[z++] = puffer[i++];
-    while (j < m)
-        a[z++] = puffer[j++];
-}
-
 } // namespace
 
 bool TMalerVorrat::TOrdnung::operator==(const TOrdnung& o) const {
@@ -154,7 +124,7 @@ struct TMalerVorrat::TKopie {
     // for the merge.
     void Sortiere(const TOrdnung& o) {
         if (sortiert && sortiertFuer == o) return;
-        std::vector<TElement> feld, puffer;
+        std::vector<TSchluesselPlatz> feld, puffer;
         for (TTeil& t : teile) {
             const size_t m = t.dreiecke.size();
             feld.resize(m);
@@ -176,14 +146,10 @@ struct TMalerVorrat::TKopie {
                 feld[i] = {s, static_cast<uint32_t>(i)};
             }
             puffer.resize(m);
-            if (o.modus >= kSortX && o.modus <= kSortZ && o.richtung != 2)
-                SortiereFeld(feld.data(), puffer.data(), m,
-                             [](double x, double y) { return x < y; });
-            else if (o.modus >= kSortX && o.modus <= kSortTiefe)
-                SortiereFeld(feld.data(), puffer.data(), m,
-                             [](double x, double y) { return x > y; });
-            else
-                SortiereFeld(feld.data(), puffer.data(), m, [](double, double) { return false; });
+            const int16_t richtung = o.modus >= kSortX && o.modus <= kSortZ && o.richtung != 2 ? 1
+                                     : o.modus >= kSortX && o.modus <= kSortTiefe              ? 2
+                                                                                               : 0;
+            SortiereWieDieListe(feld.data(), puffer.data(), m, richtung);
             t.folge.resize(m);
             t.schluessel.resize(m);
             // The merge takes the smallest key first: the sort's order along the axis, the
@@ -191,7 +157,7 @@ struct TMalerVorrat::TKopie {
             const bool umkehren = o.modus == kSortTiefe ||
                                   (o.modus >= kSortX && o.modus <= kSortZ && o.richtung == 2);
             for (size_t i = 0; i < m; ++i) {
-                t.folge[i] = feld[i].nr;
+                t.folge[i] = feld[i].platz;
                 t.schluessel[i] = umkehren ? -feld[i].schluessel : feld[i].schluessel;
             }
         }

@@ -187,6 +187,32 @@ inline void HoleVoraus(const TOctree::Kandidat& k) {
     __builtin_prefetch(reinterpret_cast<const char*>(&k) + sizeof k - 1);
 }
 
+// Whether the overlap test finds the triangle of k in the box (widened) at once, from k's box
+// alone: that box lies within the box's bounds across the axes other than a and crosses one of
+// its bounds along a, so that the edge from the corner beyond that bound to the corner farthest
+// on the other side meets the face there. Where the test's limits (a face or crossing too small
+// for it, coordinates too large against the box for its rounding) leave that open, false.
+bool QuerDurch(const TOctree::Kandidat& k, const double box[6], int a) {
+    const double lo = box[2 * a], hi = box[2 * a + 1];
+    // The corners' least coordinate along a lies below minOben, their greatest above maxUnten.
+    const double minOben = std::nextafter(k.min[a], kUnendlichF);
+    const double maxUnten = std::nextafter(k.max[a], -kUnendlichF);
+    const bool unten = minOben <= lo && maxUnten >= lo && k.max[a] <= hi;
+    const bool oben = maxUnten >= hi && minOben <= hi && k.min[a] >= lo;
+    if (!unten && !oben) return false;
+    const int b = (a + 1) % 3, c = (a + 2) % 3;
+    const double db = box[2 * b + 1] - box[2 * b], dc = box[2 * c + 1] - box[2 * c];
+    const double flaeche = db * dc;
+    const double quer = maxUnten - minOben;
+    double gross = 0.0;
+    for (int i = 0; i < 3; ++i)
+        gross = std::max({gross, std::fabs(box[2 * i]), std::fabs(box[2 * i + 1]),
+                          std::fabs(static_cast<double>(k.min[i])),
+                          std::fabs(static_cast<double>(k.max[i]))});
+    return flaeche > kEps && quer * flaeche > kEps * (1.0 + 1e-9) && quer >= 1e-9 * gross &&
+           std::min(db, dc) >= 1e-8 * gross;
+}
+
 // A mesh of the build, with its body and its part of the candidates.
 struct TBauNetz {
     TBauNetz(TKoerper* k, TNetz* n) : koerper(k), netz(n) {}
@@ -716,17 +742,28 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<ui
                 // A child's box is the product of its halves: the box meets it (or holds
                 // it) when it meets (or lies in) each of them; InZelle's answer, the corners
                 // deciding where the box meets a child without lying in it.
-                unsigned trifft = 0xFF, drin = 0xFF;
+                unsigned trifft = 0xFF, drin = 0xFF, halbDrin = 0;
                 for (int a = 0; a < 3; ++a)
                     for (int h = 0; h < 2; ++h) {
                         const float lo = haelfte[a][h][0], hi = haelfte[a][h][1];
                         if (kand.max[a] < lo || kand.min[a] > hi) trifft &= kOhneHaelfte[a][h];
-                        if (!(kand.min[a] >= lo && kand.max[a] <= hi)) drin &= kOhneHaelfte[a][h];
+                        if (kand.min[a] >= lo && kand.max[a] <= hi)
+                            halbDrin |= 1u << (2 * a + h);
+                        else
+                            drin &= kOhneHaelfte[a][h];
                     }
                 unsigned m = drin & trifft;
                 for (unsigned offen = trifft & ~drin; offen; offen &= offen - 1) {
                     const int i = std::countr_zero(offen);
-                    if (DreieckImQuader(*kand.dreieck, kbox[static_cast<size_t>(i)].box))
+                    // The axes along which the box leaves the child's: across one only, the
+                    // box mostly settles it.
+                    unsigned aussen = 0;
+                    for (int a = 0; a < 3; ++a)
+                        if (!((halbDrin >> (2 * a + ((i >> a) & 1))) & 1)) aussen |= 1u << a;
+                    const double* box = kbox[static_cast<size_t>(i)].box;
+                    if ((std::has_single_bit(aussen) &&
+                         QuerDurch(kand, box, std::countr_zero(aussen))) ||
+                        DreieckImQuader(*kand.dreieck, box))
                         m |= 1u << i;
                 }
                 for (unsigned r = m; r; r &= r - 1)

@@ -285,9 +285,9 @@ TEST(OctreeEintragTest, SameResultAsTheRayTriangleTest) {
 }
 
 // A scene of small and large random triangles, many crossing cell boundaries.
-void ZufallsDreiecke(TSzene& szene, unsigned saat) {
+void ZufallsDreiecke(TSzene& szene, unsigned saat, double skala = 1.0) {
     crt_srand(saat);
-    auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };
+    auto z = [skala](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r * skala; };
     auto* k = new TNetzKoerper;
     TNetz* n = NeuesNetz(k);
     for (int i = 0; i < 300; ++i) {
@@ -296,7 +296,8 @@ void ZufallsDreiecke(TSzene& szene, unsigned saat) {
         n->AddDreieck(a, a + TVektor(z(g), z(g), z(g)), a + TVektor(z(g), z(g), z(g)), 0);
     }
     // The box from -8 to 8, so that cell faces lie at exact binary fractions.
-    n->AddDreieck({-8, -8, -8}, {8, 8, 8}, {-8, 8, -8}, 0);
+    n->AddDreieck(TVektor(-8, -8, -8) * skala, TVektor(8, 8, 8) * skala,
+                  TVektor(-8, 8, -8) * skala, 0);
     szene.AddKoerper(k);
     k->InitRender();
 }
@@ -341,6 +342,47 @@ TEST(OctreeAufbauTest, LeafListsAreTheParentsListsFilteredInOrder) {
         PruefeListen(o, o.Wurzel(), alle);
     }
     szene.octree = nullptr;
+}
+
+// Where the cells' faces and the triangles' crossings of them are small enough for the overlap
+// test's limits, and where coordinates are large against the cells; with needles along each
+// axis, long against cells whose faces are too small for the test.
+TEST(OctreeAufbauTest, LeafListsFollowTheOverlapTestAtEveryScale) {
+    for (const double skala : {0.02, 0.035, 0.05, 0.1, 1.0, 3e4}) {
+        SCOPED_TRACE(skala);
+        TSzene szene;
+        ZufallsDreiecke(szene, 23, skala);
+        auto* k = new TNetzKoerper;
+        TNetz* n = NeuesNetz(k);
+        for (int i = 0; i < 60; ++i) {
+            auto z = [] { return crt_rand() / 32767.0 * 2.0 - 1.0; };
+            // Close together, so that the cells around them get small.
+            double p[3] = {z() * 0.1 * skala, z() * 0.1 * skala, z() * 0.1 * skala};
+            double q[3] = {p[0], p[1], p[2]}, r[3] = {p[0], p[1], p[2]};
+            const int a = i % 3;
+            q[a] += 1.4;
+            r[(a + 1) % 3] += 0.015 * skala;
+            n->AddDreieck({p[0], p[1], p[2]}, {q[0], q[1], q[2]}, {r[0], r[1], r[2]}, 0);
+        }
+        szene.AddKoerper(k);
+        k->InitRender();
+        TRenderOptionen eins;
+        eins.SetMaxOctDepth(1);
+        TOctree flach(&szene, &eins, 0);
+        flach.Aufbauen();
+        ASSERT_NE(flach.Wurzel(), nullptr);
+        const std::vector<uint32_t> alle(flach.Eintraege(*flach.Wurzel()),
+                                         flach.Eintraege(*flach.Wurzel()) +
+                                             flach.Wurzel()->anzahl);
+        TRenderOptionen optionen;
+        optionen.SetMaxOctDepth(10);
+        optionen.SetMaxIntersections(1);
+        TOctree o(&szene, &optionen, 0);
+        o.Aufbauen();
+        ASSERT_GT(o.AnzahlZellen(), 64);
+        PruefeListen(o, o.Wurzel(), alle);
+        szene.octree = nullptr;
+    }
 }
 
 // Triangles whose boxes end within a few units in the last place of the cells' widened bounds,

@@ -1193,7 +1193,9 @@ constexpr size_t kMaxBvhDreiecke = 8u << 20;
 struct TOctree::TBvhDreieck {
     TV4 min, max, mitte;
     TBlattBvhDreieck platz;
+    int32_t fach; // its bin in the node being split
 };
+static_assert(sizeof(TOctree::TBvhDreieck) == 64);
 
 namespace {
 
@@ -1207,6 +1209,7 @@ TOctree::TBvhDreieck NeuesBvhDreieck(const TOctree::Kandidat& k, double rand,
     }
     b.min[3] = b.max[3] = b.mitte[3] = 0.0f;
     b.platz = d;
+    b.fach = 0;
     return b;
 }
 
@@ -1537,7 +1540,7 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetz
     const float cmin = spanne.cmin[achse];
     const float skala = ausdehnung[achse] > 0.0f ? kFaecher / ausdehnung[achse] : 0.0f;
     auto fach = [&](const TBvhDreieck& d) {
-        const float f = (d.mitte[achse] - cmin) * skala;
+        const float f = (reinterpret_cast<const float*>(&d.mitte)[achse] - cmin) * skala;
         return f >= kFaecher - 1 ? kFaecher - 1 : f > 0.0f ? static_cast<int>(f) : 0;
     };
     // A few triangles: sorted by their centres along the axis, the split of least cost among
@@ -1591,6 +1594,8 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetz
         uint32_t j = 0;
         for (; j + 1 < anzahl; j += 2) {
             const int b = fach(dreiecke[j]), c = fach(dreiecke[j + 1]);
+            dreiecke[j].fach = b;
+            dreiecke[j + 1].fach = c;
             ++inFach[b];
             ++inFach[c];
             faecher[b].Dazu(dreiecke[j]);
@@ -1598,6 +1603,7 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetz
         }
         if (j < anzahl) {
             const int b = fach(dreiecke[j]);
+            dreiecke[j].fach = b;
             ++inFach[b];
             faecher[b].Dazu(dreiecke[j]);
         }
@@ -1633,7 +1639,7 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetz
     if (besteGrenze >= 0) {
         TBvhDreieck* rechts =
             std::partition(dreiecke, dreiecke + anzahl,
-                           [&](const TBvhDreieck& d) { return fach(d) < besteGrenze; });
+                           [&](const TBvhDreieck& d) { return d.fach < besteGrenze; });
         mitte = static_cast<uint32_t>(rechts - dreiecke);
         Spanne l, r;
         for (int f = 0; f < kFaecher; ++f)

@@ -434,8 +434,9 @@ void TOctree::Aufbauen() {
 
     // Triangles numbered along a Morton curve of their centres in the scene box, so that the
     // triangles of a cell lie close together in memory; equal codes keep the order of the
-    // scene. The cells' lists keep the order of the scene, each candidate as its number.
-    // rang[i]: the number of the scene's i-th candidate.
+    // scene. The cells' lists keep the order of the scene; the levels read the candidates in
+    // that order (a list of the top levels then reads them one after the other), the leaves'
+    // lists hold their numbers. rang[i]: the number of the scene's i-th candidate.
     TSpeicher<uint32_t> rang(summe);
     {
         const double l[3] = {lo.a, lo.b, lo.c};
@@ -451,7 +452,8 @@ void TOctree::Aufbauen() {
         Nummeriere(rang);
     }
 
-    // The root's list: the candidates that meet its box, in the order of the scene.
+    // The root's list: the candidates that meet its box, in the order of the scene, each as
+    // its place in that order while the cells are made.
     TSpeicher<uint32_t> wurzelListe;
     {
         const double box[6] = {lo.a - kEps, hi.a + kEps, lo.b - kEps,
@@ -464,7 +466,7 @@ void TOctree::Aufbauen() {
         });
         wurzelListe.reserve(summe);
         for (size_t i = 0; i < summe; ++i)
-            if (drin[i]) wurzelListe.push_back(rang[i]);
+            if (drin[i]) wurzelListe.push_back(static_cast<uint32_t>(i));
     }
     // The candidates by their numbers, so that a cell's lie close together, at the store's
     // start, which ends before the scene's order begins.
@@ -473,8 +475,6 @@ void TOctree::Aufbauen() {
         for (size_t i = von; i < bis; ++i)
             ::new (static_cast<void*>(kandidaten + rang[i])) Kandidat(alle[i]);
     });
-    TSpeicher<uint32_t>().swap(rang);
-    eintraege_.resize(summe);
     kandidaten = std::launder(kandidaten);
     octreeNachrichtenZaehler = 0;
     const double wurzelBox[6] = {lo.a, hi.a, lo.b, hi.b, lo.c, hi.c};
@@ -482,12 +482,14 @@ void TOctree::Aufbauen() {
         ueberlauf_ = false;
         zellen_ = 0;
         indizes_.clear();
-        root = Unterteile(wurzelBox, wurzelListe, kandidaten);
+        root = Unterteile(wurzelBox, wurzelListe, alle, rang.data());
         if (!ueberlauf_ || tiefe_ == 1 || abortFlag) break;
         delete root;
         root = nullptr;
     }
     TSpeicher<uint32_t>().swap(wurzelListe);
+    TSpeicher<uint32_t>().swap(rang);
+    eintraege_.resize(summe);
     if (!root || abortFlag) TSpeicher<TOctreeEintrag>().swap(eintraege_);
     if (root && !abortFlag) {
         randSkala_ = std::max({std::fabs(lo.a), std::fabs(lo.b), std::fabs(lo.c), std::fabs(hi.a),
@@ -607,7 +609,7 @@ int16_t TOctree::InZelle(const Kandidat& k, const TZelle& z) {
 }
 
 TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<uint32_t>& liste,
-                                   const Kandidat* alle) {
+                                   const Kandidat* alle, const uint32_t* nummer) {
     // The cells are made a level at a time, the children of a level's split cells in their
     // order; each child's list is its parent's list filtered in order, whatever thread filters
     // which part of it. Message hand-on, abort and the bounds stay on this thread.
@@ -742,16 +744,19 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<ui
                 // A child's box is the product of its halves: the box meets it (or holds
                 // it) when it meets (or lies in) each of them; InZelle's answer, the corners
                 // deciding where the box meets a child without lying in it.
+                // Without branches, which the candidates' boxes would take at random.
                 unsigned trifft = 0xFF, drin = 0xFF, halbDrin = 0;
                 for (int a = 0; a < 3; ++a)
                     for (int h = 0; h < 2; ++h) {
                         const float lo = haelfte[a][h][0], hi = haelfte[a][h][1];
-                        if (kand.max[a] < lo || kand.min[a] > hi) trifft &= kOhneHaelfte[a][h];
-                        if (kand.min[a] >= lo && kand.max[a] <= hi)
-                            halbDrin |= 1u << (2 * a + h);
-                        else
-                            drin &= kOhneHaelfte[a][h];
+                        const unsigned vorbei = (kand.max[a] < lo) | (kand.min[a] > hi);
+                        const unsigned darin = (kand.min[a] >= lo) & (kand.max[a] <= hi);
+                        trifft &= kOhneHaelfte[a][h] | (vorbei - 1u);
+                        drin &= kOhneHaelfte[a][h] | (0u - darin);
+                        halbDrin |= darin << (2 * a + h);
                     }
+                trifft &= 0xFF;
+                drin &= 0xFF;
                 unsigned m = drin & trifft;
                 for (unsigned offen = trifft & ~drin; offen; offen &= offen - 1) {
                     const int i = std::countr_zero(offen);
@@ -829,9 +834,8 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<ui
     indizes_.resize(platz);
     ParallelFuer(faeden_, static_cast<int>(kopien.size()), [&](int i) {
         const Kopie& k = kopien[static_cast<size_t>(i)];
-        std::copy(blattListen.begin() + static_cast<std::ptrdiff_t>(k.von),
-                  blattListen.begin() + static_cast<std::ptrdiff_t>(k.von + k.anzahl),
-                  indizes_.begin() + static_cast<std::ptrdiff_t>(k.nach));
+        for (size_t j = 0; j < k.anzahl; ++j)
+            indizes_[k.nach + j] = nummer[blattListen[k.von + j]];
     });
     return wurzel;
 }

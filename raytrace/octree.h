@@ -254,11 +254,11 @@ public:
     struct TBvhDreieck;
 
 private:
-    // Builds the cells below the root's box (not widened) over the root's list (numbers of
+    // Builds the cells below the root's box (not widened) over the root's list (places of
     // the candidates in alle, in the scene's order) and fills the index store with the
-    // leaves' lists; the root.
+    // leaves' lists, each candidate as its number nummer[place]; the root.
     TOctreeKnoten* Unterteile(const double wurzelBox[6], const TSpeicher<uint32_t>& liste,
-                              const Kandidat* alle);
+                              const Kandidat* alle, const uint32_t* nummer);
     // A cell's box for the overlap test, with its bounds as the floats the candidates'
     // boxes are compared with.
     struct TZelle {

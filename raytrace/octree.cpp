@@ -1641,10 +1641,20 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetz
     uint32_t mitte = 0;
     k.achse = static_cast<uint8_t>(achse);
     if (besteGrenze >= 0) {
-        TBvhDreieck* rechts =
-            std::partition(dreiecke, dreiecke + anzahl,
-                           [&](const TBvhDreieck& d) { return d.fach < besteGrenze; });
-        mitte = static_cast<uint32_t>(rechts - dreiecke);
+        // The sides through a store of the thread's, without branches: the left ones in
+        // their order from its start, the right ones from its end.
+        thread_local std::vector<TBvhDreieck> seiten;
+        if (seiten.size() < anzahl) seiten.resize(anzahl);
+        TBvhDreieck* links = seiten.data();
+        TBvhDreieck* rechts = links + anzahl;
+        for (uint32_t j = 0; j < anzahl; ++j) {
+            const bool l = dreiecke[j].fach < besteGrenze;
+            *(l ? links : rechts - 1) = dreiecke[j];
+            links += l;
+            rechts -= !l;
+        }
+        mitte = static_cast<uint32_t>(links - seiten.data());
+        std::memcpy(static_cast<void*>(dreiecke), seiten.data(), anzahl * sizeof(TBvhDreieck));
         Spanne l, r;
         for (int f = 0; f < kFaecher; ++f)
             (f < besteGrenze ? l : r).Dazu(faecher[f]);

@@ -21,7 +21,6 @@
 
 int32_t octreeNachrichtenZaehler = 0;
 
-
 namespace {
 
 constexpr double kEps = 1e-5;
@@ -62,7 +61,6 @@ inline float Unten(double lo) {
 inline float Oben(double hi) {
     return -Unten(-hi);
 }
-
 
 bool Endlich(const TNetzDreieck& d) {
     return Endlich(d.eckeA->position) && Endlich(d.eckeB->position) && Endlich(d.eckeC->position);
@@ -320,7 +318,8 @@ void TOctree::Aufbauen() {
     // store.
     ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
         TBauNetz& bn = netze[static_cast<size_t>(i)];
-        for (const TNetzDreieck *v = nullptr, *d = bn.netz->dreiecke; d; v = d, d = d->Naechster()) {
+        for (const TNetzDreieck *v = nullptr, *d = bn.netz->dreiecke; d;
+             v = d, d = d->Naechster()) {
             HoleListeVoraus(v, d);
             ++bn.dreiecke;
         }
@@ -336,9 +335,9 @@ void TOctree::Aufbauen() {
     static_assert(sizeof(Kandidat) <= sizeof(TOctreeEintrag) &&
                   alignof(Kandidat) <= alignof(TOctreeEintrag));
     eintraege_.resize(dreiecke);
-    Kandidat* const alle = reinterpret_cast<Kandidat*>(
-        reinterpret_cast<char*>(eintraege_.data()) +
-        (sizeof(TOctreeEintrag) - sizeof(Kandidat)) * dreiecke);
+    Kandidat* const alle =
+        reinterpret_cast<Kandidat*>(reinterpret_cast<char*>(eintraege_.data()) +
+                                    (sizeof(TOctreeEintrag) - sizeof(Kandidat)) * dreiecke);
     // Each mesh is read once in its list's first order, which follows its nodes in memory
     // (walking the sorted list, whose order jumps about, costs a cache miss a triangle): the
     // corners are turned, the keys and the boxes taken; the candidates then follow the sorted
@@ -379,8 +378,8 @@ void TOctree::Aufbauen() {
             if (t.ebene < 0) {
                 k.rand = -1.0f;
             } else {
-                const double l = std::fabs(t.e1p) + std::fabs(t.e1q) + std::fabs(t.e2p) +
-                                 std::fabs(t.e2q);
+                const double l =
+                    std::fabs(t.e1p) + std::fabs(t.e1q) + std::fabs(t.e2p) + std::fabs(t.e2q);
                 k.rand = Oben(64.0 * kMaschinenEps * l * l / std::fabs(t.Det()));
             }
         }
@@ -891,7 +890,7 @@ int16_t TOctree::DreieckImQuader(const TNetzDreieck& dreieck, const double box[6
     const TVektor mx(box[1], box[3], box[5]);
     const TVektor dx(mx.a - mn.a, 0, 0), dy(0, mx.b - mn.b, 0), dz(0, 0, mx.c - mn.c);
     // The faces: the lower and upper one across x, y, z.
-    const TVektor flaechen[6][3] = {{mn, dy, dz}, {mn + dx, dy, dz}, {mn, dx, dz},
+    const TVektor flaechen[6][3] = {{mn, dy, dz},      {mn + dx, dy, dz}, {mn, dx, dz},
                                     {mn + dy, dx, dz}, {mn, dx, dy},      {mn + dz, dx, dy}};
     auto schneidet = [&](const TVektor& o, const TVektor& d, int f) {
         return StreckeSchneidet(o, d, flaechen[f][0], flaechen[f][1], flaechen[f][2], 4) != 0;
@@ -903,8 +902,8 @@ int16_t TOctree::DreieckImQuader(const TNetzDreieck& dreieck, const double box[6
     const TVektor kanten[3][2] = {{a, b - a}, {a, c - a}, {b, c - b}};
     const TVektor* enden[3][2] = {{&a, &b}, {&a, &c}, {&b, &c}};
     auto innen = [&](const TVektor& p) {
-        return p.a >= box[0] && p.a <= box[1] && p.b >= box[2] && p.b <= box[3] &&
-               p.c >= box[4] && p.c <= box[5];
+        return p.a >= box[0] && p.a <= box[1] && p.b >= box[2] && p.b <= box[3] && p.c >= box[4] &&
+               p.c <= box[5];
     };
     const bool drinnen[3] = {innen(a), innen(b), innen(c)};
     const int ecke[3][2] = {{0, 1}, {0, 2}, {1, 2}};
@@ -1203,8 +1202,7 @@ static_assert(sizeof(TOctree::TBvhDreieck) == 64);
 
 namespace {
 
-TOctree::TBvhDreieck NeuesBvhDreieck(const TOctree::Kandidat& k, double rand,
-                                     TBlattBvhDreieck d) {
+TOctree::TBvhDreieck NeuesBvhDreieck(const TOctree::Kandidat& k, double rand, TBlattBvhDreieck d) {
     TOctree::TBvhDreieck b;
     for (int i = 0; i < 3; ++i) {
         b.min[i] = Unten(k.min[i] - rand);
@@ -1428,31 +1426,34 @@ void TOctree::BaueHierarchien(const Kandidat* kandidaten) {
     std::vector<Eigenes> eigene(std::min(kGruppe, blaetter.size()));
     for (size_t gruppe = 0; gruppe < blaetter.size(); gruppe += kGruppe) {
         const size_t ende = std::min(blaetter.size(), gruppe + kGruppe);
-        ParallelMitHilfe<std::vector<TBvhDreieck>>(
-            faeden_, static_cast<int>(ende - gruppe), [&](int g, std::vector<TBvhDreieck>& hilf) {
-                const size_t i = gruppe + static_cast<size_t>(g);
-                Eigenes& eigen = eigene[static_cast<size_t>(g)];
-                eigen.knoten.clear();
-                eigen.dreiecke.clear();
-                if (!mit[i]) return;
-                const TOctreeKnoten& z = *blaetter[i];
-                const uint32_t* nummern = Eintraege(z);
-                // The boxes of the leaf's triangles widened by how far beyond them the test can
-                // report a hit. Triangles that cannot be hit stay out.
-                hilf.resize(z.anzahl);
-                uint32_t n = 0;
-                for (uint32_t j = 0; j < z.anzahl; ++j) {
-                    if (j + kVoraus < z.anzahl) HoleVoraus(kandidaten[nummern[j + kVoraus]]);
-                    const Kandidat& c = kandidaten[nummern[j]];
-                    if (c.rand < 0.0f) continue;
-                    hilf[n++] = NeuesBvhDreieck(c, randAbsolut_ + c.rand * randSkala_,
-                                                {nummern[j], j});
-                }
-                if (n == 0) return;
-                eigen.dreiecke.resize(n);
-                BaueHierarchie(hilf.data(), eigen.dreiecke.data(), 0, n, 0, eigen.knoten,
-                               nullptr);
-            });
+        struct Hilfe {
+            std::vector<TBvhDreieck> dreiecke, seiten;
+        };
+        ParallelMitHilfe<Hilfe>(faeden_, static_cast<int>(ende - gruppe), [&](int g, Hilfe& h) {
+            std::vector<TBvhDreieck>& hilf = h.dreiecke;
+            const size_t i = gruppe + static_cast<size_t>(g);
+            Eigenes& eigen = eigene[static_cast<size_t>(g)];
+            eigen.knoten.clear();
+            eigen.dreiecke.clear();
+            if (!mit[i]) return;
+            const TOctreeKnoten& z = *blaetter[i];
+            const uint32_t* nummern = Eintraege(z);
+            // The boxes of the leaf's triangles widened by how far beyond them the test can
+            // report a hit. Triangles that cannot be hit stay out.
+            hilf.resize(z.anzahl);
+            uint32_t n = 0;
+            for (uint32_t j = 0; j < z.anzahl; ++j) {
+                if (j + kVoraus < z.anzahl) HoleVoraus(kandidaten[nummern[j + kVoraus]]);
+                const Kandidat& c = kandidaten[nummern[j]];
+                if (c.rand < 0.0f) continue;
+                hilf[n++] = NeuesBvhDreieck(c, randAbsolut_ + c.rand * randSkala_, {nummern[j], j});
+            }
+            if (n == 0) return;
+            eigen.dreiecke.resize(n);
+            if (h.seiten.size() < n) h.seiten.resize(n);
+            BaueHierarchie(hilf.data(), h.seiten.data(), eigen.dreiecke.data(), 0, n, 0,
+                           eigen.knoten, nullptr);
+        });
         for (size_t i = gruppe; i < ende; ++i) {
             Eigenes& eigen = eigene[i - gruppe];
             if (eigen.knoten.empty()) continue;
@@ -1505,9 +1506,10 @@ double Flaeche(const TV4& lo, const TV4& hi) {
 
 } // namespace
 
-uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetze,
-                                 uint32_t anfang, uint32_t anzahl, int tiefe,
-                                 std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt) {
+uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBvhDreieck* seiten,
+                                 TBlattBvhDreieck* plaetze, uint32_t anfang, uint32_t anzahl,
+                                 int tiefe, std::vector<TBlattBvhKnoten>& ziel,
+                                 const Spanne* bekannt) {
     const uint32_t knoten = static_cast<uint32_t>(ziel.size());
     ziel.emplace_back();
     TBlattBvhKnoten k;
@@ -1579,9 +1581,9 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetz
         if (beste > 0) {
             k.achse = static_cast<uint8_t>(achse);
             const Spanne r = rechts[beste];
-            BaueHierarchie(dreiecke, plaetze, anfang, beste, tiefe + 1, ziel, &besteLinks);
-            k.index = BaueHierarchie(dreiecke + beste, plaetze, anfang + beste, anzahl - beste,
-                                     tiefe + 1, ziel, &r);
+            BaueHierarchie(dreiecke, seiten, plaetze, anfang, beste, tiefe + 1, ziel, &besteLinks);
+            k.index = BaueHierarchie(dreiecke + beste, seiten, plaetze, anfang + beste,
+                                     anzahl - beste, tiefe + 1, ziel, &r);
             ziel[knoten] = k;
             return knoten;
         }
@@ -1641,11 +1643,9 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetz
     uint32_t mitte = 0;
     k.achse = static_cast<uint8_t>(achse);
     if (besteGrenze >= 0) {
-        // The sides through a store of the thread's, without branches: the left ones in
-        // their order from its start, the right ones from its end.
-        thread_local std::vector<TBvhDreieck> seiten;
-        if (seiten.size() < anzahl) seiten.resize(anzahl);
-        TBvhDreieck* links = seiten.data();
+        // The sides through the store seiten, without branches: the left ones in their order
+        // from its start, the right ones from its end.
+        TBvhDreieck* links = seiten;
         TBvhDreieck* rechts = links + anzahl;
         for (uint32_t j = 0; j < anzahl; ++j) {
             const bool l = dreiecke[j].fach < besteGrenze;
@@ -1653,13 +1653,13 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetz
             links += l;
             rechts -= !l;
         }
-        mitte = static_cast<uint32_t>(links - seiten.data());
-        std::memcpy(static_cast<void*>(dreiecke), seiten.data(), anzahl * sizeof(TBvhDreieck));
+        mitte = static_cast<uint32_t>(links - seiten);
+        std::memcpy(static_cast<void*>(dreiecke), seiten, anzahl * sizeof(TBvhDreieck));
         Spanne l, r;
         for (int f = 0; f < kFaecher; ++f)
             (f < besteGrenze ? l : r).Dazu(faecher[f]);
-        BaueHierarchie(dreiecke, plaetze, anfang, mitte, tiefe + 1, ziel, &l);
-        k.index = BaueHierarchie(dreiecke + mitte, plaetze, anfang + mitte, anzahl - mitte,
+        BaueHierarchie(dreiecke, seiten, plaetze, anfang, mitte, tiefe + 1, ziel, &l);
+        k.index = BaueHierarchie(dreiecke + mitte, seiten, plaetze, anfang + mitte, anzahl - mitte,
                                  tiefe + 1, ziel, &r);
     } else {
         mitte = anzahl / 2;
@@ -1667,8 +1667,8 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetz
                          [&](const TBvhDreieck& a, const TBvhDreieck& b) {
                              return a.mitte[achse] < b.mitte[achse];
                          });
-        BaueHierarchie(dreiecke, plaetze, anfang, mitte, tiefe + 1, ziel, nullptr);
-        k.index = BaueHierarchie(dreiecke + mitte, plaetze, anfang + mitte, anzahl - mitte,
+        BaueHierarchie(dreiecke, seiten, plaetze, anfang, mitte, tiefe + 1, ziel, nullptr);
+        k.index = BaueHierarchie(dreiecke + mitte, seiten, plaetze, anfang + mitte, anzahl - mitte,
                                  tiefe + 1, ziel, nullptr);
     }
     ziel[knoten] = k;

@@ -288,11 +288,12 @@ private:
     }
     struct Spanne;
     // The hierarchy over the anzahl triangles from dreiecke on, whose slots go to plaetze from
-    // anfang on; tiefe is the node's depth, bekannt what the triangles span when the caller
-    // knows it. Its nodes go to ziel, numbered from ziel's start.
-    uint32_t BaueHierarchie(TBvhDreieck* dreiecke, TBlattBvhDreieck* plaetze, uint32_t anfang,
-                            uint32_t anzahl, int tiefe, std::vector<TBlattBvhKnoten>& ziel,
-                            const Spanne* bekannt);
+    // anfang on; seiten is room for anzahl triangles; tiefe is the node's depth, bekannt what
+    // the triangles span when the caller knows it. Its nodes go to ziel, numbered from ziel's
+    // start.
+    uint32_t BaueHierarchie(TBvhDreieck* dreiecke, TBvhDreieck* seiten, TBlattBvhDreieck* plaetze,
+                            uint32_t anfang, uint32_t anzahl, int tiefe,
+                            std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt);
     // Calls besuche(leaf, t0, t1) for the leaves with triangles along the ray in order, with
     // the part of the ray inside the leaf's cell, until it returns true; true then.
     template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;

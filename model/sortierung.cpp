@@ -32,13 +32,12 @@ template <class E, class NimmA> void SortiereFeld(E* a, E* puffer, size_t m, con
     SortiereFeld(puffer, a, m1, nimmA);
     SortiereFeld(puffer + m1, a + m1, m2, nimmA);
 
-    // Without branches, which the keys would take at random.
     size_t i = 0, j = m1, z = 0;
     while (i < m1 && j < m) {
-        const bool vonA = nimmA(puffer[i].schluessel, puffer[j].schluessel);
-        a[z++] = *(vonA ? &puffer[i] : &puffer[j]);
-        i += vonA;
-        j += !vonA;
+        if (nimmA(puffer[i].schluessel, puffer[j].schluessel))
+            a[z++] = puffer[i++];
+        else
+            a[z++] = puffer[j++];
     }
     while (i < m1)
         a[z++] = puffer[i++];

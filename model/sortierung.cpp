@@ -22,6 +22,11 @@ template <class K, class T> struct Element {
 // An element E has its key in schluessel.
 template <class E, class NimmA> void SortiereFeld(E* a, E* puffer, size_t m, const NimmA& nimmA) {
     if (m < 2) return;
+    if (m == 2) {
+        // The split leaves both in place; the merge takes the first on nimmA, else the second.
+        if (!nimmA(a[0].schluessel, a[1].schluessel)) std::swap(a[0], a[1]);
+        return;
+    }
     const size_t m1 = (m + 1) / 2, m2 = m / 2;
     // The 1st, 3rd, ... node is pushed to the front of the first half, the 2nd, 4th, ... to
     // the front of the second.
@@ -30,7 +35,7 @@ template <class E, class NimmA> void SortiereFeld(E* a, E* puffer, size_t m, con
     for (size_t k = 0; k < m2; ++k)
         puffer[m1 + k] = a[2 * (m2 - 1 - k) + 1];
     SortiereFeld(puffer, a, m1, nimmA);
-    SortiereFeld(puffer + m1, a + m1, m2, nimmA);
+    if (m2 > 1) SortiereFeld(puffer + m1, a + m1, m2, nimmA);
 
     size_t i = 0, j = m1, z = 0;
     while (i < m1 && j < m) {

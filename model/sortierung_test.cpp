@@ -86,6 +86,68 @@ TEST(Sortierung, AufsteigendWieDieListe) {
     }
 }
 
+// The sort as the list's merge sort states it: split alternately into two reversed halves,
+// sort both, merge, taking the second half's element on a tie.
+template <class NimmA>
+void WieGeschrieben(TSchluesselPlatz* a, TSchluesselPlatz* puffer, size_t m, const NimmA& nimmA) {
+    if (m < 2) return;
+    const size_t m1 = (m + 1) / 2, m2 = m / 2;
+    for (size_t k = 0; k < m1; ++k)
+        puffer[k] = a[2 * (m1 - 1 - k)];
+    for (size_t k = 0; k < m2; ++k)
+        puffer[m1 + k] = a[2 * (m2 - 1 - k) + 1];
+    WieGeschrieben(puffer, a, m1, nimmA);
+    WieGeschrieben(puffer + m1, a + m1, m2, nimmA);
+    size_t i = 0, j = m1, z = 0;
+    while (i < m1 && j < m)
+        a[z++] = nimmA(puffer[i].schluessel, puffer[j].schluessel) ? puffer[i++] : puffer[j++];
+    while (i < m1)
+        a[z++] = puffer[i++];
+    while (j < m)
+        a[z++] = puffer[j++];
+}
+
+TEST(Sortierung, DasFeldSortiertWieGeschrieben) {
+    unsigned zufall = 11;
+    auto naechste = [&] { return (zufall = zufall * 1103515245u + 12345u) >> 16; };
+    std::vector<size_t> laengen;
+    for (size_t n = 0; n <= 260; ++n)
+        laengen.push_back(n);
+    for (const size_t n : {511u, 512u, 513u, 1000u, 4097u, 15600u})
+        laengen.push_back(n);
+    for (const size_t n : laengen)
+        for (int art = 0; art < 4; ++art)
+            for (const int16_t richtung : {1, 2, 0}) {
+                // Keys: few values (many ties), nearly in order, with NaN, with both zeros.
+                std::vector<TSchluesselPlatz> feld(n), puffer(n), erwartet(n), hilf(n);
+                for (size_t i = 0; i < n; ++i) {
+                    double x = static_cast<double>(naechste() % 7);
+                    if (art == 1) x = static_cast<double>(i) + static_cast<double>(naechste() % 5);
+                    if (art == 2 && naechste() % 13 == 0)
+                        x = std::numeric_limits<double>::quiet_NaN();
+                    if (art == 3) x = naechste() % 2 ? 0.0 : -0.0;
+                    feld[i] = erwartet[i] = {x, static_cast<uint32_t>(i)};
+                }
+                if (richtung == 1)
+                    WieGeschrieben(erwartet.data(), hilf.data(), n,
+                                   [](double a, double b) { return a < b; });
+                else if (richtung == 2)
+                    WieGeschrieben(erwartet.data(), hilf.data(), n,
+                                   [](double a, double b) { return a > b; });
+                else
+                    WieGeschrieben(erwartet.data(), hilf.data(), n,
+                                   [](double, double) { return false; });
+                SortiereWieDieListe(feld.data(), puffer.data(), n, richtung);
+                std::vector<uint32_t> ist, soll;
+                for (size_t i = 0; i < n; ++i) {
+                    ist.push_back(feld[i].platz);
+                    soll.push_back(erwartet[i].platz);
+                }
+                ASSERT_EQ(ist, soll)
+                    << n << " elements, keys " << art << ", direction " << richtung;
+            }
+}
+
 TEST(Sortierung, NachIdentitaet) {
     PunktListe l({{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}});
     l.kopf = ListenSortierung(1, 2).Sortiere(l.kopf);

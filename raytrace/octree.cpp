@@ -5,10 +5,14 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 #include "model/netz.h"
@@ -69,6 +73,29 @@ bool Endlich(const TNetzDreieck& d) {
 // The children of a cell that do not lie in half h (0 or 1, as the child's index bit) of
 // axis a.
 constexpr unsigned kOhneHaelfte[3][2] = {{0xAA, 0x55}, {0xCC, 0x33}, {0xF0, 0x0F}};
+
+// The children that lie in half h of none of the axes a set in v (bit a).
+constexpr std::array<std::array<unsigned, 8>, 2> kOhneAchsen = [] {
+    std::array<std::array<unsigned, 8>, 2> t{};
+    for (unsigned h = 0; h < 2; ++h)
+        for (unsigned v = 0; v < 8; ++v) {
+            t[h][v] = 0xFF;
+            for (unsigned a = 0; a < 3; ++a)
+                if (v >> a & 1) t[h][v] &= kOhneHaelfte[a][h];
+        }
+    return t;
+}();
+
+typedef int32_t TI4 __attribute__((vector_size(16)));
+
+// Lanes 1 to 3 of a comparison (each all ones or zero) as bits 0 to 2.
+inline unsigned Achsen(TI4 v) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(v))) >> 1;
+#else
+    return static_cast<unsigned>((v[1] & 1) | (v[2] & 2) | (v[3] & 4));
+#endif
+}
 
 // The entries of a level's split cells go to the threads in runs of this many.
 constexpr size_t kStueck = 512;
@@ -178,6 +205,16 @@ struct TOctree::Kandidat {
 static_assert(sizeof(TOctree::Kandidat) == 40);
 
 namespace {
+
+// A candidate's box: min and max of x, y, z in lanes 1 to 3 (lane 0 holds what lies before
+// them in the candidate), read within the candidate.
+inline void VonDerBox(const TOctree::Kandidat& k, TV4& min, TV4& max) {
+    static_assert(offsetof(TOctree::Kandidat, min) == offsetof(TOctree::Kandidat, rand) + 4 &&
+                  offsetof(TOctree::Kandidat, max) == offsetof(TOctree::Kandidat, min) + 12 &&
+                  sizeof(TOctree::Kandidat) == offsetof(TOctree::Kandidat, max) + 12);
+    std::memcpy(&min, &k.rand, sizeof min);
+    std::memcpy(&max, &k.min[2], sizeof max);
+}
 
 // Has the processor fetch a candidate ahead of its use; it may span two cache lines.
 inline void HoleVoraus(const TOctree::Kandidat& k) {
@@ -726,45 +763,45 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<ui
                 kbox[static_cast<size_t>(i)] = TZelle(w);
             }
             // Along each axis the two halves' bounds (the children of a half share them): a
-            // triangle's box that misses one rules out four children at once.
-            float haelfte[3][2][2];
-            for (int a = 0; a < 3; ++a)
-                for (int h = 0; h < 2; ++h) {
+            // triangle's box that misses one rules out four children at once. Lanes 1 to 3
+            // hold x, y, z, as a candidate's box is read (VonDerBox).
+            TV4 unten[2], oben[2];
+            for (int h = 0; h < 2; ++h)
+                for (int a = 0; a < 3; ++a) {
                     const float* g = kbox[static_cast<size_t>(h << a)].grenze;
-                    haelfte[a][h][0] = g[2 * a];
-                    haelfte[a][h][1] = g[2 * a + 1];
+                    unten[h][0] = oben[h][0] = 0.0f;
+                    unten[h][a + 1] = g[2 * a];
+                    oben[h][a + 1] = g[2 * a + 1];
                 }
+            const uint32_t* const nummern = ebene.data();
+            uint8_t* const masken = maske.data();
             std::array<size_t, 8> z{};
             for (size_t k = st.von; k < st.bis; ++k) {
                 // A deep level's list skips through the candidates, beyond what the processor
                 // fetches ahead by itself.
-                if (k + kVoraus < st.bis) HoleVoraus(alle[ebene[k + kVoraus]]);
-                const Kandidat& kand = alle[ebene[k]];
+                if (k + kVoraus < st.bis) HoleVoraus(alle[nummern[k + kVoraus]]);
+                const Kandidat& kand = alle[nummern[k]];
                 // A child's box is the product of its halves: the box meets it (or holds
                 // it) when it meets (or lies in) each of them; InZelle's answer, the corners
-                // deciding where the box meets a child without lying in it.
-                // Without branches, which the candidates' boxes would take at random.
-                unsigned trifft = 0xFF, drin = 0xFF, halbDrin = 0;
-                for (int a = 0; a < 3; ++a)
-                    for (int h = 0; h < 2; ++h) {
-                        const float lo = haelfte[a][h][0], hi = haelfte[a][h][1];
-                        const unsigned vorbei = (kand.max[a] < lo) | (kand.min[a] > hi);
-                        const unsigned darin = (kand.min[a] >= lo) & (kand.max[a] <= hi);
-                        trifft &= kOhneHaelfte[a][h] | (vorbei - 1u);
-                        drin &= kOhneHaelfte[a][h] | (0u - darin);
-                        halbDrin |= darin << (2 * a + h);
-                    }
-                trifft &= 0xFF;
-                drin &= 0xFF;
+                // deciding where the box meets a child without lying in it. The axes as bits,
+                // without branches, which the candidates' boxes would take at random.
+                TV4 kMin, kMax;
+                VonDerBox(kand, kMin, kMax);
+                unsigned vorbei[2], darin[2];
+                for (int h = 0; h < 2; ++h) {
+                    vorbei[h] = Achsen((kMax < unten[h]) | (kMin > oben[h]));
+                    darin[h] = Achsen((kMin >= unten[h]) & (kMax <= oben[h]));
+                }
+                const unsigned trifft = kOhneAchsen[0][vorbei[0]] & kOhneAchsen[1][vorbei[1]];
+                const unsigned drin =
+                    kOhneAchsen[0][~darin[0] & 7u] & kOhneAchsen[1][~darin[1] & 7u];
                 unsigned m = drin & trifft;
                 for (unsigned offen = trifft & ~drin; offen; offen &= offen - 1) {
-                    const int i = std::countr_zero(offen);
-                    // The axes along which the box leaves the child's: across one only, the
-                    // box mostly settles it.
-                    unsigned aussen = 0;
-                    for (int a = 0; a < 3; ++a)
-                        if (!((halbDrin >> (2 * a + ((i >> a) & 1))) & 1)) aussen |= 1u << a;
-                    const double* box = kbox[static_cast<size_t>(i)].box;
+                    const unsigned i = static_cast<unsigned>(std::countr_zero(offen));
+                    // The axes along which the box leaves the child's (bit a of i is its half
+                    // of axis a): across one only, the box mostly settles it.
+                    const unsigned aussen = ~((darin[0] & ~i) | (darin[1] & i)) & 7u;
+                    const double* box = kbox[i].box;
                     if ((std::has_single_bit(aussen) &&
                          QuerDurch(kand, box, std::countr_zero(aussen))) ||
                         DreieckImQuader(*kand.dreieck, box))
@@ -772,7 +809,7 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<ui
                 }
                 for (unsigned r = m; r; r &= r - 1)
                     ++z[static_cast<size_t>(std::countr_zero(r))];
-                maske[k] = static_cast<uint8_t>(m);
+                masken[k] = static_cast<uint8_t>(m);
             }
             zahl[static_cast<size_t>(si)] = z;
         });

@@ -1455,40 +1455,59 @@ void TOctree::BaueHierarchien(const Kandidat* kandidaten) {
     // Each leaf's hierarchy on its own, its nodes and triangle slots numbered from 0, then all
     // in that order; a group of leaves at a time, so that their own are never held for all
     // leaves at once.
+    struct Hilfe {
+        std::vector<TBvhDreieck> dreiecke, seiten;
+    };
+    // The boxes of leaf i's triangles widened by how far beyond them the test can report a
+    // hit, into h; triangles that cannot be hit stay out. How many there are.
+    auto sammle = [&](size_t i, Hilfe& h) {
+        const TOctreeKnoten& z = *blaetter[i];
+        const uint32_t* nummern = Eintraege(z);
+        h.dreiecke.resize(z.anzahl);
+        uint32_t n = 0;
+        for (uint32_t j = 0; j < z.anzahl; ++j) {
+            if (j + kVoraus < z.anzahl) HoleVoraus(kandidaten[nummern[j + kVoraus]]);
+            const Kandidat& c = kandidaten[nummern[j]];
+            if (c.rand < 0.0f) continue;
+            h.dreiecke[n++] =
+                NeuesBvhDreieck(c, randAbsolut_ + c.rand * randSkala_, {nummern[j], j});
+        }
+        if (h.seiten.size() < n) h.seiten.resize(n);
+        return n;
+    };
+    if (faeden_ <= 1) {
+        // One thread: each hierarchy straight into the stores, in the leaves' order.
+        Hilfe h;
+        for (size_t i = 0; i < blaetter.size(); ++i) {
+            if (!mit[i]) continue;
+            const uint32_t n = sammle(i, h);
+            if (n == 0) continue;
+            const auto platz = static_cast<uint32_t>(bvhDreiecke_.size());
+            bvhDreiecke_.resize(platz + n);
+            blaetter[i]->bvh =
+                BaueHierarchie(h.dreiecke.data(), h.seiten.data(), bvhDreiecke_.data(), platz, n, 0,
+                               bvhKnoten_, nullptr);
+        }
+        return;
+    }
     constexpr size_t kGruppe = 256;
     struct Eigenes {
-        std::vector<TBlattBvhKnoten> knoten;
-        std::vector<TBlattBvhDreieck> dreiecke;
+        TSpeicher<TBlattBvhKnoten> knoten;
+        TSpeicher<TBlattBvhDreieck> dreiecke;
     };
     std::vector<Eigenes> eigene(std::min(kGruppe, blaetter.size()));
     for (size_t gruppe = 0; gruppe < blaetter.size(); gruppe += kGruppe) {
         const size_t ende = std::min(blaetter.size(), gruppe + kGruppe);
-        struct Hilfe {
-            std::vector<TBvhDreieck> dreiecke, seiten;
-        };
         ParallelMitHilfe<Hilfe>(faeden_, static_cast<int>(ende - gruppe), [&](int g, Hilfe& h) {
-            std::vector<TBvhDreieck>& hilf = h.dreiecke;
             const size_t i = gruppe + static_cast<size_t>(g);
             Eigenes& eigen = eigene[static_cast<size_t>(g)];
             eigen.knoten.clear();
             eigen.dreiecke.clear();
             if (!mit[i]) return;
-            const TOctreeKnoten& z = *blaetter[i];
-            const uint32_t* nummern = Eintraege(z);
-            // The boxes of the leaf's triangles widened by how far beyond them the test can
-            // report a hit. Triangles that cannot be hit stay out.
-            hilf.resize(z.anzahl);
-            uint32_t n = 0;
-            for (uint32_t j = 0; j < z.anzahl; ++j) {
-                if (j + kVoraus < z.anzahl) HoleVoraus(kandidaten[nummern[j + kVoraus]]);
-                const Kandidat& c = kandidaten[nummern[j]];
-                if (c.rand < 0.0f) continue;
-                hilf[n++] = NeuesBvhDreieck(c, randAbsolut_ + c.rand * randSkala_, {nummern[j], j});
-            }
+            const uint32_t n = sammle(i, h);
             if (n == 0) return;
             eigen.dreiecke.resize(n);
-            if (h.seiten.size() < n) h.seiten.resize(n);
-            BaueHierarchie(hilf.data(), h.seiten.data(), eigen.dreiecke.data(), 0, n, 0,
+            BaueHierarchie(h.dreiecke.data(), h.seiten.data(), eigen.dreiecke.data(), 0, n, 0,
                            eigen.knoten, nullptr);
         });
         for (size_t i = gruppe; i < ende; ++i) {
@@ -1504,8 +1523,8 @@ void TOctree::BaueHierarchien(const Kandidat* kandidaten) {
             bvhDreiecke_.insert(bvhDreiecke_.end(), eigen.dreiecke.begin(), eigen.dreiecke.end());
             blaetter[i]->bvh = versatz;
             // Given back at once, so that the group's nodes are not held twice.
-            std::vector<TBlattBvhKnoten>().swap(eigen.knoten);
-            std::vector<TBlattBvhDreieck>().swap(eigen.dreiecke);
+            TSpeicher<TBlattBvhKnoten>().swap(eigen.knoten);
+            TSpeicher<TBlattBvhDreieck>().swap(eigen.dreiecke);
         }
     }
 }
@@ -1545,7 +1564,7 @@ double Flaeche(const TV4& lo, const TV4& hi) {
 
 uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBvhDreieck* seiten,
                                  TBlattBvhDreieck* plaetze, uint32_t anfang, uint32_t anzahl,
-                                 int tiefe, std::vector<TBlattBvhKnoten>& ziel,
+                                 int tiefe, TSpeicher<TBlattBvhKnoten>& ziel,
                                  const Spanne* bekannt) {
     const uint32_t knoten = static_cast<uint32_t>(ziel.size());
     ziel.emplace_back();

@@ -293,7 +293,7 @@ private:
     // start.
     uint32_t BaueHierarchie(TBvhDreieck* dreiecke, TBvhDreieck* seiten, TBlattBvhDreieck* plaetze,
                             uint32_t anfang, uint32_t anzahl, int tiefe,
-                            std::vector<TBlattBvhKnoten>& ziel, const Spanne* bekannt);
+                            TSpeicher<TBlattBvhKnoten>& ziel, const Spanne* bekannt);
     // Calls besuche(leaf, t0, t1) for the leaves with triangles along the ray in order, with
     // the part of the ray inside the leaf's cell, until it returns true; true then.
     template <typename F> bool Durchlaufe(const TOctreeStrahl& r, F&& besuche) const;

@@ -177,17 +177,6 @@ uint32_t Spreize(uint32_t v) {
     return v;
 }
 
-// The Morton code of the centre of a box in the scene box from l with extents e.
-uint32_t MortonCode(const TOctree::Huelle& h, const double l[3], const double e[3]) {
-    uint32_t c = 0;
-    for (int a = 0; a < 3; ++a) {
-        double u = ((h.min[a] + h.max[a]) / 2.0 - l[a]) / e[a] * 1023.0;
-        u = u > 0.0 ? (u < 1023.0 ? u : 1023.0) : 0.0;
-        c |= Spreize(static_cast<uint32_t>(u)) << a;
-    }
-    return c;
-}
-
 } // namespace
 
 // A triangle that may overlap a cell, with the box of its corners in single precision rounded
@@ -214,6 +203,18 @@ inline void VonDerBox(const TOctree::Kandidat& k, TV4& min, TV4& max) {
                   sizeof(TOctree::Kandidat) == offsetof(TOctree::Kandidat, max) + 12);
     std::memcpy(&min, &k.rand, sizeof min);
     std::memcpy(&max, &k.min[2], sizeof max);
+}
+
+// The Morton code of the centre of a candidate's box in the scene box from l, s its cells
+// along each axis per unit (1023 over its extent).
+uint32_t MortonCode(const TOctree::Kandidat& k, const double l[3], const double s[3]) {
+    uint32_t c = 0;
+    for (int a = 0; a < 3; ++a) {
+        double u = ((static_cast<double>(k.min[a]) + k.max[a]) * 0.5 - l[a]) * s[a];
+        u = u > 0.0 ? (u < 1023.0 ? u : 1023.0) : 0.0;
+        c |= Spreize(static_cast<uint32_t>(u)) << a;
+    }
+    return c;
 }
 
 // Has the processor fetch a candidate ahead of its use; it may span two cache lines.
@@ -476,14 +477,12 @@ void TOctree::Aufbauen() {
     TSpeicher<uint32_t> rang(summe);
     {
         const double l[3] = {lo.a, lo.b, lo.c};
-        const double e[3] = {hi.a - lo.a, hi.b - lo.b, hi.c - lo.c};
+        const double s[3] = {1023.0 / (hi.a - lo.a), 1023.0 / (hi.b - lo.b),
+                             1023.0 / (hi.c - lo.c)};
         ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
             const TBauNetz& n = netze[static_cast<size_t>(i)];
-            for (uint32_t j = 0; j < n.anzahl; ++j) {
-                const Kandidat& k = alle[n.anfang + j];
-                rang[n.anfang + j] = MortonCode(
-                    {{k.min[0], k.min[1], k.min[2]}, {k.max[0], k.max[1], k.max[2]}}, l, e);
-            }
+            for (uint32_t j = 0; j < n.anzahl; ++j)
+                rang[n.anfang + j] = MortonCode(alle[n.anfang + j], l, s);
         });
         Nummeriere(rang);
     }
@@ -604,19 +603,23 @@ TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, uint32_t netz) {
 void TOctree::Nummeriere(TSpeicher<uint32_t>& code) {
     // A stable sort of the codes with their places, by the 30 bits of the code, ten at a time
     // from the lowest.
+    // The counts of all three digits are taken in one pass.
     const size_t n = code.size();
     TSpeicher<uint64_t> schluessel(n), hilf(n);
-    for (size_t i = 0; i < n; ++i)
-        schluessel[i] = static_cast<uint64_t>(code[i]) << 32 | i;
+    std::vector<std::array<uint32_t, 1025>> zaehler(3);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = code[i];
+        schluessel[i] = static_cast<uint64_t>(c) << 32 | i;
+        for (int schritt = 0; schritt < 3; ++schritt)
+            ++zaehler[static_cast<size_t>(schritt)][((c >> (10 * schritt)) & 0x3FF) + 1];
+    }
     for (int schritt = 0; schritt < 3; ++schritt) {
         const int schub = 32 + 10 * schritt;
-        uint32_t zaehler[1025] = {};
-        for (size_t i = 0; i < n; ++i)
-            ++zaehler[((schluessel[i] >> schub) & 0x3FF) + 1];
+        auto& z = zaehler[static_cast<size_t>(schritt)];
         for (size_t f = 1; f < 1025; ++f)
-            zaehler[f] += zaehler[f - 1];
+            z[f] += z[f - 1];
         for (size_t i = 0; i < n; ++i)
-            hilf[zaehler[(schluessel[i] >> schub) & 0x3FF]++] = schluessel[i];
+            hilf[z[(schluessel[i] >> schub) & 0x3FF]++] = schluessel[i];
         schluessel.swap(hilf);
     }
     for (size_t k = 0; k < n; ++k)

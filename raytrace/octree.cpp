@@ -484,7 +484,9 @@ void TOctree::Aufbauen() {
             for (uint32_t j = 0; j < n.anzahl; ++j)
                 rang[n.anfang + j] = MortonCode(alle[n.anfang + j], l, s);
         });
-        Nummeriere(rang);
+        // Room for the sort's keys in the store's start, which the candidates take only after.
+        static_assert(2 * sizeof(uint64_t) <= sizeof(TOctreeEintrag) - sizeof(Kandidat));
+        Nummeriere(rang, reinterpret_cast<uint64_t*>(eintraege_.data()));
     }
 
     // The root's list: the candidates that meet its box, in the order of the scene, each as
@@ -600,12 +602,13 @@ TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, uint32_t netz) {
     return e;
 }
 
-void TOctree::Nummeriere(TSpeicher<uint32_t>& code) {
+void TOctree::Nummeriere(TSpeicher<uint32_t>& code, uint64_t* raum) {
     // A stable sort of the codes with their places, by the 30 bits of the code, ten at a time
     // from the lowest.
     // The counts of all three digits are taken in one pass.
     const size_t n = code.size();
-    TSpeicher<uint64_t> schluessel(n), hilf(n);
+    uint64_t* schluessel = raum;
+    uint64_t* hilf = raum + n;
     std::vector<std::array<uint32_t, 1025>> zaehler(3);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t c = code[i];
@@ -620,7 +623,7 @@ void TOctree::Nummeriere(TSpeicher<uint32_t>& code) {
             z[f] += z[f - 1];
         for (size_t i = 0; i < n; ++i)
             hilf[z[(schluessel[i] >> schub) & 0x3FF]++] = schluessel[i];
-        schluessel.swap(hilf);
+        std::swap(schluessel, hilf);
     }
     for (size_t k = 0; k < n; ++k)
         code[static_cast<uint32_t>(schluessel[k])] = static_cast<uint32_t>(k);

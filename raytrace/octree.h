@@ -271,8 +271,8 @@ private:
     static TOctreeEintrag NeuerEintrag(TNetzDreieck* d, uint32_t netz);
 
     // Replaces each code by its place among the codes in ascending order, equal ones in their
-    // order.
-    static void Nummeriere(TSpeicher<uint32_t>& code);
+    // order; raum holds twice as many 64-bit keys as there are codes.
+    static void Nummeriere(TSpeicher<uint32_t>& code, uint64_t* raum);
     // The hierarchies of the large leaves, over the candidates by their numbers.
     void BaueHierarchien(const Kandidat* kandidaten);
     // zelle6: the cell's box, not widened.

@@ -296,8 +296,8 @@ void ZufallsDreiecke(TSzene& szene, unsigned saat, double skala = 1.0) {
         n->AddDreieck(a, a + TVektor(z(g), z(g), z(g)), a + TVektor(z(g), z(g), z(g)), 0);
     }
     // The box from -8 to 8, so that cell faces lie at exact binary fractions.
-    n->AddDreieck(TVektor(-8, -8, -8) * skala, TVektor(8, 8, 8) * skala,
-                  TVektor(-8, 8, -8) * skala, 0);
+    n->AddDreieck(TVektor(-8, -8, -8) * skala, TVektor(8, 8, 8) * skala, TVektor(-8, 8, -8) * skala,
+                  0);
     szene.AddKoerper(k);
     k->InitRender();
 }
@@ -321,16 +321,23 @@ void PruefeListen(const TOctree& o, const TOctreeKnoten* zelle,
     EXPECT_EQ(blatt, eigene);
 }
 
-TEST(OctreeAufbauTest, LeafListsAreTheParentsListsFilteredInOrder) {
-    TSzene szene;
-    ZufallsDreiecke(szene, 11);
+// The root's list of a tree of a single cell over the scene.
+std::vector<uint32_t> WurzelListe(TSzene& szene) {
     TRenderOptionen eins;
     eins.SetMaxOctDepth(1);
     TOctree flach(&szene, &eins, 0);
     flach.Aufbauen();
-    ASSERT_NE(flach.Wurzel(), nullptr);
-    const std::vector<uint32_t> alle(flach.Eintraege(*flach.Wurzel()),
-                                     flach.Eintraege(*flach.Wurzel()) + flach.Wurzel()->anzahl);
+    szene.octree = nullptr;
+    const TOctreeKnoten* w = flach.Wurzel();
+    EXPECT_NE(w, nullptr);
+    if (!w) return {};
+    return {flach.Eintraege(*w), flach.Eintraege(*w) + w->anzahl};
+}
+
+TEST(OctreeAufbauTest, LeafListsAreTheParentsListsFilteredInOrder) {
+    TSzene szene;
+    ZufallsDreiecke(szene, 11);
+    const std::vector<uint32_t> alle = WurzelListe(szene);
     ASSERT_EQ(alle.size(), 301u);
     for (int tiefe : {3, 6}) {
         TRenderOptionen optionen;
@@ -366,14 +373,7 @@ TEST(OctreeAufbauTest, LeafListsFollowTheOverlapTestAtEveryScale) {
         }
         szene.AddKoerper(k);
         k->InitRender();
-        TRenderOptionen eins;
-        eins.SetMaxOctDepth(1);
-        TOctree flach(&szene, &eins, 0);
-        flach.Aufbauen();
-        ASSERT_NE(flach.Wurzel(), nullptr);
-        const std::vector<uint32_t> alle(flach.Eintraege(*flach.Wurzel()),
-                                         flach.Eintraege(*flach.Wurzel()) +
-                                             flach.Wurzel()->anzahl);
+        const std::vector<uint32_t> alle = WurzelListe(szene);
         TRenderOptionen optionen;
         optionen.SetMaxOctDepth(10);
         optionen.SetMaxIntersections(1);
@@ -839,16 +839,9 @@ TEST(OctreeAufbauTest, ThreadsBuildTheTreeOfOneThread) {
         dritte.octree = nullptr;
         const TOctreeKnoten* w = viele.Wurzel();
         if (!w->leaf) {
-            TRenderOptionen flach;
-            flach.SetMaxOctDepth(1);
             TSzene andere;
             f.szene(andere);
-            TOctree blatt(&andere, &flach, 0);
-            blatt.Aufbauen();
-            andere.octree = nullptr;
-            std::vector<uint32_t> alle(blatt.Eintraege(*blatt.Wurzel()),
-                                       blatt.Eintraege(*blatt.Wurzel()) + blatt.Wurzel()->anzahl);
-            PruefeListen(viele, w, alle);
+            PruefeListen(viele, w, WurzelListe(andere));
         }
     }
 }

@@ -1705,8 +1705,9 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBvhDreieck* seiten,
     uint32_t mitte = 0;
     k.achse = static_cast<uint8_t>(achse);
     if (besteGrenze >= 0) {
-        // The sides through the store seiten, without branches: the left ones in their order
-        // from its start, the right ones from its end.
+        // The sides into the store seiten, without branches: the left ones in their order
+        // from its start, the right ones from its end. The children are built there, with the
+        // places the triangles leave as their store.
         TBvhDreieck* links = seiten;
         TBvhDreieck* rechts = links + anzahl;
         for (uint32_t j = 0; j < anzahl; ++j) {
@@ -1716,13 +1717,12 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBvhDreieck* seiten,
             rechts -= !l;
         }
         mitte = static_cast<uint32_t>(links - seiten);
-        std::memcpy(static_cast<void*>(dreiecke), seiten, anzahl * sizeof(TBvhDreieck));
         Spanne l, r;
         for (int f = 0; f < kFaecher; ++f)
             (f < besteGrenze ? l : r).Dazu(faecher[f]);
-        BaueHierarchie(dreiecke, seiten, plaetze, anfang, mitte, tiefe + 1, ziel, &l);
-        k.index = BaueHierarchie(dreiecke + mitte, seiten, plaetze, anfang + mitte, anzahl - mitte,
-                                 tiefe + 1, ziel, &r);
+        BaueHierarchie(seiten, dreiecke, plaetze, anfang, mitte, tiefe + 1, ziel, &l);
+        k.index = BaueHierarchie(seiten + mitte, dreiecke + mitte, plaetze, anfang + mitte,
+                                 anzahl - mitte, tiefe + 1, ziel, &r);
     } else {
         mitte = anzahl / 2;
         std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,

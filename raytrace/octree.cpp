@@ -604,8 +604,7 @@ TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, uint32_t netz) {
 
 void TOctree::Nummeriere(TSpeicher<uint32_t>& code, uint64_t* raum) {
     // A stable sort of the codes with their places, by the 30 bits of the code, ten at a time
-    // from the lowest.
-    // The counts of all three digits are taken in one pass.
+    // from the lowest; the counts of all three digits are taken in one pass.
     const size_t n = code.size();
     uint64_t* schluessel = raum;
     uint64_t* hilf = raum + n;
@@ -1245,6 +1244,16 @@ static_assert(sizeof(TOctree::TBvhDreieck) == 64);
 
 namespace {
 
+// A triangle's centre along axis a, read from memory (a lane picked at run time would go
+// through the stack).
+inline float Mitte(const TOctree::TBvhDreieck& d, int a) {
+    return reinterpret_cast<const float*>(&d.mitte)[a];
+}
+
+} // namespace
+
+namespace {
+
 TOctree::TBvhDreieck NeuesBvhDreieck(const TOctree::Kandidat& k, double rand, TBlattBvhDreieck d) {
     TOctree::TBvhDreieck b;
     for (int i = 0; i < 3; ++i) {
@@ -1608,7 +1617,7 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBvhDreieck* seiten,
     const float cmin = spanne.cmin[achse];
     const float skala = ausdehnung[achse] > 0.0f ? kFaecher / ausdehnung[achse] : 0.0f;
     auto fach = [&](const TBvhDreieck& d) {
-        const float f = (reinterpret_cast<const float*>(&d.mitte)[achse] - cmin) * skala;
+        const float f = (Mitte(d, achse) - cmin) * skala;
         return f >= kFaecher - 1 ? kFaecher - 1 : f > 0.0f ? static_cast<int>(f) : 0;
     };
     // A few triangles: sorted by their centres along the axis, the split of least cost among
@@ -1617,7 +1626,7 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBvhDreieck* seiten,
         for (uint32_t j = 1; j < anzahl; ++j) {
             const TBvhDreieck d = dreiecke[j];
             uint32_t i = j;
-            for (; i > 0 && dreiecke[i - 1].mitte[achse] > d.mitte[achse]; --i)
+            for (; i > 0 && Mitte(dreiecke[i - 1], achse) > Mitte(d, achse); --i)
                 dreiecke[i] = dreiecke[i - 1];
             dreiecke[i] = d;
         }
@@ -1727,7 +1736,7 @@ uint32_t TOctree::BaueHierarchie(TBvhDreieck* dreiecke, TBvhDreieck* seiten,
         mitte = anzahl / 2;
         std::nth_element(dreiecke, dreiecke + mitte, dreiecke + anzahl,
                          [&](const TBvhDreieck& a, const TBvhDreieck& b) {
-                             return a.mitte[achse] < b.mitte[achse];
+                             return Mitte(a, achse) < Mitte(b, achse);
                          });
         BaueHierarchie(dreiecke, seiten, plaetze, anfang, mitte, tiefe + 1, ziel, nullptr);
         k.index = BaueHierarchie(dreiecke + mitte, seiten, plaetze, anfang + mitte, anzahl - mitte,

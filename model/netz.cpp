@@ -4,8 +4,37 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/knotenvorrat.h"
 #include "model/schnelltabelle.h"
 #include "model/sortierung.h"
+
+namespace {
+
+// Never destroyed: nodes may still be freed while the program's statics go.
+TKnotenVorrat& PunktVorrat() {
+    static auto* vorrat = new TKnotenVorrat(sizeof(TNetzPunkt));
+    return *vorrat;
+}
+
+TKnotenVorrat& DreieckVorrat() {
+    static auto* vorrat = new TKnotenVorrat(sizeof(TNetzDreieck));
+    return *vorrat;
+}
+
+} // namespace
+
+void* TNetzPunkt::operator new(size_t n) {
+    return NeuerKnoten(PunktVorrat(), n);
+}
+void TNetzPunkt::operator delete(void* p, size_t n) {
+    KnotenFrei(PunktVorrat(), p, n);
+}
+void* TNetzDreieck::operator new(size_t n) {
+    return NeuerKnoten(DreieckVorrat(), n);
+}
+void TNetzDreieck::operator delete(void* p, size_t n) {
+    KnotenFrei(DreieckVorrat(), p, n);
+}
 
 // Point-reuse index of a mesh: the points hashed on a grid of four times the tolerance, each
 // with a key that grows along the list order (points pushed to the front get ever smaller

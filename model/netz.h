@@ -4,6 +4,7 @@
 // rejection and optional point reuse, quadrilaterals, pentagon fans, boxes, rotation nets,
 // the corner re-ordering of the octree and the per-mesh bounds.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,10 @@ public:
     TNetzPunkt() = default;
     explicit TNetzPunkt(const TVektor& p) : position(p) {}
 
+    // Points come from a store of their own (TKnotenVorrat).
+    static void* operator new(size_t n);
+    static void operator delete(void* p, size_t n);
+
     TNetzPunkt* Naechster() const { return static_cast<TNetzPunkt*>(nachfolger); }
     TNetzPunkt* Voriger() const { return static_cast<TNetzPunkt*>(vorgaenger); }
 
@@ -46,6 +51,10 @@ public:
 
     TNetzDreieck() = default;
     TNetzDreieck(TNetzPunkt* a, TNetzPunkt* b, TNetzPunkt* c) : eckeA(a), eckeB(b), eckeC(c) {}
+
+    // Triangles come from a store of their own (TKnotenVorrat).
+    static void* operator new(size_t n);
+    static void operator delete(void* p, size_t n);
 
     TNetzDreieck* Naechster() const { return static_cast<TNetzDreieck*>(nachfolger); }
     TNetzDreieck* Voriger() const { return static_cast<TNetzDreieck*>(vorgaenger); }

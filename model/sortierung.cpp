@@ -1,7 +1,10 @@
 #include "model/sortierung.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "model/netz.h"
@@ -50,13 +53,135 @@ template <class E, class NimmA> void SortiereFeld(E* a, E* puffer, size_t m, con
         a[z++] = puffer[j++];
 }
 
+// The same order, found faster for keys that are numbers: the order of nodes of equal keys
+// depends on their places alone (at the split of a part, those of its second half go first;
+// within a half by the same rule), so the nodes put in that order and then sorted stably by
+// their keys come out as the merge sort leaves them. A NaN key compares false both ways, which
+// no such order can follow: the steps as written decide then.
+enum class Richtung { kAuf, kAb, kKeine };
+
+// Appends the m places beginning at anfang, schritt apart (a part's places in the array), in
+// the order the list sort gives nodes of equal keys: at the split of a part those of its second
+// half go first, and within a half by the same rule.
+void GleichenFolge(size_t m, ptrdiff_t anfang, ptrdiff_t schritt, uint32_t*& aus) {
+    if (m == 1) {
+        *aus++ = static_cast<uint32_t>(anfang);
+        return;
+    }
+    // The part's first half holds its places 2 (m1 - 1), ..., 2, 0, its second half
+    // 2 (m2 - 1) + 1, ..., 3, 1; the second half goes first.
+    const ptrdiff_t m1 = static_cast<ptrdiff_t>((m + 1) / 2), m2 = static_cast<ptrdiff_t>(m / 2);
+    GleichenFolge(static_cast<size_t>(m2), anfang + schritt * (2 * m2 - 1), -2 * schritt, aus);
+    GleichenFolge(static_cast<size_t>(m1), anfang + schritt * (2 * m1 - 2), -2 * schritt, aus);
+}
+
+// The key as an unsigned number of the same order (both zeros alike), descending ones turned.
+uint64_t Rangzahl(double x, Richtung r) {
+    uint64_t u = std::bit_cast<uint64_t>(x + 0.0);
+    u = (u >> 63) ? ~u : u | (uint64_t{1} << 63);
+    return r == Richtung::kAb ? ~u : u;
+}
+
+// Sorts a stably by the keys' Rangzahl, least first, with b as the second store; gives the one
+// that holds the result.
+template <class E> E* SortiereStabil(E* a, E* b, size_t m, Richtung r) {
+    // All eight bytes counted at once; a byte that all keys share needs no pass.
+    uint32_t zaehler[8][256] = {};
+    for (size_t i = 0; i < m; ++i) {
+        const uint64_t u = Rangzahl(a[i].schluessel, r);
+        for (int k = 0; k < 8; ++k)
+            ++zaehler[k][(u >> (8 * k)) & 0xFF];
+    }
+    const uint64_t erstes = Rangzahl(a[0].schluessel, r);
+    for (int k = 0; k < 8; ++k) {
+        uint32_t* z = zaehler[k];
+        if (z[(erstes >> (8 * k)) & 0xFF] == m) continue;
+        uint32_t summe = 0;
+        for (int f = 0; f < 256; ++f) {
+            const uint32_t n = z[f];
+            z[f] = summe;
+            summe += n;
+        }
+        for (size_t i = 0; i < m; ++i)
+            b[z[(Rangzahl(a[i].schluessel, r) >> (8 * k)) & 0xFF]++] = a[i];
+        std::swap(a, b);
+    }
+    return a;
+}
+
+// The list sort's order for keys that are numbers; false (a left as it was) where a key is
+// NaN.
+template <class E> bool SortiereZahlen(E* a, E* puffer, size_t m, Richtung r) {
+    if (m < 2) return true;
+    bool geordnet = r != Richtung::kKeine;
+    for (size_t i = 0; i < m; ++i) {
+        if (std::isnan(a[i].schluessel)) return false;
+        if (i > 0 && (r == Richtung::kAuf ? a[i].schluessel < a[i - 1].schluessel
+                                          : a[i].schluessel > a[i - 1].schluessel))
+            geordnet = false;
+    }
+    if (!geordnet) {
+        std::vector<uint32_t> folge(m);
+        uint32_t* aus = folge.data();
+        GleichenFolge(m, 0, 1, aus);
+        for (size_t k = 0; k < m; ++k)
+            puffer[k] = a[folge[k]];
+        const E* fertig = r == Richtung::kKeine ? puffer : SortiereStabil(puffer, a, m, r);
+        if (fertig != a) std::copy(fertig, fertig + m, a);
+        return true;
+    }
+    // In order already (as a list is after its last sort): only the runs of equal keys take
+    // the order of their places.
+    std::vector<uint32_t> folge(m), platz(m);
+    uint32_t* aus = folge.data();
+    GleichenFolge(m, 0, 1, aus);
+    for (size_t k = 0; k < m; ++k)
+        platz[folge[k]] = static_cast<uint32_t>(k);
+    for (size_t s = 0; s < m;) {
+        size_t e = s + 1;
+        while (e < m && a[e].schluessel == a[s].schluessel)
+            ++e;
+        if (e - s > 32) {
+            std::vector<std::pair<uint32_t, E>> lauf;
+            for (size_t i = s; i < e; ++i)
+                lauf.emplace_back(platz[i], a[i]);
+            std::sort(lauf.begin(), lauf.end(),
+                      [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (size_t i = s; i < e; ++i)
+                a[i] = lauf[i - s].second;
+            s = e;
+            continue;
+        }
+        for (size_t i = s + 1; i < e; ++i) {
+            // A short run: each node goes back past those placed after it.
+            const E x = a[i];
+            const uint32_t p = platz[i];
+            size_t j = i;
+            for (; j > s && platz[j - 1] > p; --j) {
+                a[j] = a[j - 1];
+                platz[j] = platz[j - 1];
+            }
+            a[j] = x;
+            platz[j] = p;
+        }
+        s = e;
+    }
+    return true;
+}
+
+// nimmA the comparison, r the direction it sorts numbers in.
 template <class K, class T, class Schluessel, class NimmA>
-T* SortiereMit(T* erster, const Schluessel& schluessel, const NimmA& nimmA) {
+T* SortiereMit(T* erster, const Schluessel& schluessel, const NimmA& nimmA, Richtung r) {
     std::vector<Element<K, T>> feld;
     for (T* k = erster; k; k = static_cast<T*>(k->nachfolger))
         feld.push_back({schluessel(*k), k});
     std::vector<Element<K, T>> puffer(feld.size());
-    SortiereFeld(feld.data(), puffer.data(), feld.size(), nimmA);
+    if constexpr (std::is_same_v<K, double>) {
+        if (!SortiereZahlen(feld.data(), puffer.data(), feld.size(), r))
+            SortiereFeld(feld.data(), puffer.data(), feld.size(), nimmA);
+    } else {
+        SortiereFeld(feld.data(), puffer.data(), feld.size(), nimmA);
+    }
 
     // Relink in the sorted order, previous links included
     for (size_t i = 0; i < feld.size(); ++i) {
@@ -71,8 +196,10 @@ template <class T, class Schluessel>
 T* SortiereNachSchluessel(T* erster, int16_t richtung, const Schluessel& schluessel) {
     using K = decltype(schluessel(*erster));
     if (richtung == 2)
-        return SortiereMit<K>(erster, schluessel, [](const K& a, const K& b) { return a > b; });
-    return SortiereMit<K>(erster, schluessel, [](const K& a, const K& b) { return a < b; });
+        return SortiereMit<K>(
+            erster, schluessel, [](const K& a, const K& b) { return a > b; }, Richtung::kAb);
+    return SortiereMit<K>(
+        erster, schluessel, [](const K& a, const K& b) { return a < b; }, Richtung::kAuf);
 }
 
 template <class T> T* NachIdentitaet(const ListenSortierung& s, T* erster) {
@@ -109,6 +236,10 @@ double KleinsteTiefe(const TNetzDreieck& d) {
 
 void SortiereWieDieListe(TSchluesselPlatz* feld, TSchluesselPlatz* puffer, size_t n,
                          int16_t richtung) {
+    const Richtung r = richtung == 1   ? Richtung::kAuf
+                       : richtung == 2 ? Richtung::kAb
+                                       : Richtung::kKeine;
+    if (SortiereZahlen(feld, puffer, n, r)) return;
     if (richtung == 1)
         SortiereFeld(feld, puffer, n, [](double a, double b) { return a < b; });
     else if (richtung == 2)
@@ -131,7 +262,8 @@ TNetzDreieck* ListenSortierung::Sortiere(TNetzDreieck* erster) const {
     const int16_t m = dreieckSortierung.modus;
     if (m < kSortX || m > kSortTiefe) // no order: every comparison is false
         return SortiereMit<int>(
-            erster, [](const TNetzDreieck&) { return 0; }, [](int, int) { return false; });
+            erster, [](const TNetzDreieck&) { return 0; }, [](int, int) { return false; },
+            Richtung::kKeine);
     if (richtung == 2) {
         // IstGroesser: largest coordinate greater, or smallest depth greater
         return SortiereNachSchluessel(erster, 2, [m](const TNetzDreieck& d) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -116,9 +117,11 @@ TEST(Sortierung, DasFeldSortiertWieGeschrieben) {
     for (const size_t n : {511u, 512u, 513u, 1000u, 4097u, 15600u})
         laengen.push_back(n);
     for (const size_t n : laengen)
-        for (int art = 0; art < 4; ++art)
+        for (int art = 0; art < 7; ++art)
             for (const int16_t richtung : {1, 2, 0}) {
-                // Keys: few values (many ties), nearly in order, with NaN, with both zeros.
+                // Keys: few values (many ties), nearly in order, with NaN, with both zeros, in
+                // order up and down with ties (as a list after its last sort), spread over
+                // every magnitude and both signs.
                 std::vector<TSchluesselPlatz> feld(n), puffer(n), erwartet(n), hilf(n);
                 for (size_t i = 0; i < n; ++i) {
                     double x = static_cast<double>(naechste() % 7);
@@ -126,6 +129,15 @@ TEST(Sortierung, DasFeldSortiertWieGeschrieben) {
                     if (art == 2 && naechste() % 13 == 0)
                         x = std::numeric_limits<double>::quiet_NaN();
                     if (art == 3) x = naechste() % 2 ? 0.0 : -0.0;
+                    if (art == 4) x = static_cast<double>(i / 3) - 20.0;
+                    if (art == 5) x = 50.0 - static_cast<double>(i / 4);
+                    if (art == 6) {
+                        const int hoch = static_cast<int>(naechste() % 2100) - 1075;
+                        x = std::ldexp(1.0 + (naechste() % 8) / 8.0, hoch);
+                        if (naechste() % 2) x = -x;
+                        if (naechste() % 50 == 0)
+                            x = naechste() % 2 ? std::numeric_limits<double>::infinity() : 0.0;
+                    }
                     feld[i] = erwartet[i] = {x, static_cast<uint32_t>(i)};
                 }
                 if (richtung == 1)

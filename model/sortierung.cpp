@@ -109,6 +109,49 @@ template <class E> E* SortiereStabil(E* a, E* b, size_t m, Richtung r) {
     return a;
 }
 
+// The same stable sort: the keys spread into bins by their leading bits above the least key
+// (about four keys a bin), each bin then sorted on its own, a few keys by insertion.
+template <class E> E* SortiereInFaechern(E* a, E* b, size_t m, Richtung r) {
+    uint64_t lo = UINT64_MAX, hi = 0;
+    for (size_t i = 0; i < m; ++i) {
+        const uint64_t u = Rangzahl(a[i].schluessel, r);
+        lo = std::min(lo, u);
+        hi = std::max(hi, u);
+    }
+    if (lo == hi) return a;
+    const int bits = std::clamp(static_cast<int>(std::bit_width(m)) - 2, 1, 12);
+    const int schieben = std::max(0, static_cast<int>(std::bit_width(hi - lo)) - bits);
+    auto fach = [&](const E& e) { return ((Rangzahl(e.schluessel, r) - lo) >> schieben) + 1; };
+    std::vector<uint32_t> anfang(((hi - lo) >> schieben) + 2, 0);
+    for (size_t i = 0; i < m; ++i)
+        ++anfang[fach(a[i])];
+    for (size_t f = 1; f < anfang.size(); ++f)
+        anfang[f] += anfang[f - 1];
+    // anfang[f] counts the keys of the bins before f - 1 until each key goes to its place.
+    for (size_t i = 0; i < m; ++i)
+        b[anfang[fach(a[i]) - 1]++] = a[i];
+    const bool auf = r == Richtung::kAuf;
+    for (size_t f = 0, s = 0; f + 1 < anfang.size(); ++f) {
+        const size_t e = anfang[f];
+        if (e - s > 32) {
+            const E* fertig = SortiereStabil(b + s, a + s, e - s, r);
+            if (fertig != b + s) std::copy(fertig, fertig + (e - s), b + s);
+        } else {
+            for (size_t i = s + 1; i < e; ++i) {
+                const E x = b[i];
+                size_t j = i;
+                for (; j > s && (auf ? b[j - 1].schluessel > x.schluessel
+                                     : b[j - 1].schluessel < x.schluessel);
+                     --j)
+                    b[j] = b[j - 1];
+                b[j] = x;
+            }
+        }
+        s = e;
+    }
+    return b;
+}
+
 // The list sort's order for keys that are numbers; false (a left as it was) where a key is
 // NaN.
 template <class E> bool SortiereZahlen(E* a, E* puffer, size_t m, Richtung r) {
@@ -126,7 +169,7 @@ template <class E> bool SortiereZahlen(E* a, E* puffer, size_t m, Richtung r) {
         GleichenFolge(m, 0, 1, aus);
         for (size_t k = 0; k < m; ++k)
             puffer[k] = a[folge[k]];
-        const E* fertig = r == Richtung::kKeine ? puffer : SortiereStabil(puffer, a, m, r);
+        const E* fertig = r == Richtung::kKeine ? puffer : SortiereInFaechern(puffer, a, m, r);
         if (fertig != a) std::copy(fertig, fertig + m, a);
         return true;
     }

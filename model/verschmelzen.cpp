@@ -188,6 +188,11 @@ bool IstDoppelt(const TNetzDreieck& t, const TNetzDreieck& u) {
     return hat(t.eckeA) && hat(t.eckeB) && hat(t.eckeC);
 }
 
+bool IstKollinear(const TNetzDreieck& d) {
+    const TVektor &a = d.eckeA->position, &b = d.eckeB->position, &c = d.eckeC->position;
+    return 1.0 - std::fabs(CosWinkel(b - a, c - a)) <= kNetzEpsilon;
+}
+
 // Pass 3: duplicates standing next to each other in the list.
 void EntferneDoppelte(TNetz& n) {
     for (TNetzDreieck* d = n.dreiecke; d; d = d->Naechster()) {
@@ -205,8 +210,7 @@ void EntferneKollineare(TNetz& n) {
     for (TNetzDreieck* d = n.dreiecke; d;) {
         TNetzDreieck* weiter = d->Naechster();
         TNetzPunkt *a = d->eckeA, *b = d->eckeB, *c = d->eckeC;
-        if (1.0 - std::fabs(CosWinkel(b->position - a->position, c->position - a->position)) <=
-            kNetzEpsilon) {
+        if (IstKollinear(*d)) {
             if (!gezaehlt) {
                 for (TNetzDreieck* e = n.dreiecke; e; e = e->Naechster()) {
                     ++benutzt.Hole(e->eckeA);
@@ -231,16 +235,34 @@ void EntferneKollineare(TNetz& n) {
     }
 }
 
+// Whether passes 2 to 4 would take anything out of the mesh: a triangle with two corners
+// within t, one whose corners all belong to the triangle before or after it, or a collinear
+// one. Read in one walk, as the passes find nothing in most meshes.
+bool HatEntbehrliche(const TNetz& n, double t) {
+    for (const TNetzDreieck* d = n.dreiecke; d; d = d->Naechster()) {
+        const TVektor &a = d->eckeA->position, &b = d->eckeB->position, &c = d->eckeC->position;
+        if (Nah(a, b, t) || Nah(a, c, t) || Nah(b, c, t)) return true;
+        const TNetzDreieck* e = d->Naechster();
+        if (e && (IstDoppelt(*d, *e) || IstDoppelt(*e, *d))) return true;
+        if (IstKollinear(*d)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void TNetzKoerper::VerschmelzePunkte(double t) {
     for (TNetz* n = netze; n; n = n->Naechstes())
         if (n->punkte) VerschmelzeNetz(*n, t);
+    // Passes 2 to 4 only where they find something.
+    std::vector<TNetz*> pruefe;
     for (TNetz* n = netze; n; n = n->Naechstes())
+        if (HatEntbehrliche(*n, t)) pruefe.push_back(n);
+    for (TNetz* n : pruefe)
         EntferneEntartete(*n, t);
-    for (TNetz* n = netze; n; n = n->Naechstes())
+    for (TNetz* n : pruefe)
         EntferneDoppelte(*n);
-    for (TNetz* n = netze; n; n = n->Naechstes())
+    for (TNetz* n : pruefe)
         EntferneKollineare(*n);
     SetAlleGeaendert();
 }

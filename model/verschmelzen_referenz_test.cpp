@@ -505,6 +505,63 @@ TEST(VerschmelzenReferenz, GleichesErgebnisWieDieFruehereFassung) {
     }
 }
 
+// A clean grid of triangles with one defect of each kind in turn, early or late in the list,
+// beside a clean mesh: the passes after the point merge find the one defect as before.
+TEST(VerschmelzenReferenz, EinFehlerInEinemSonstSauberenNetz) {
+    NetzBeschreibung sauber;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            sauber.pos.push_back(TVektor(i, j, 0.3 * ((i * j) % 4)));
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            const int a = 6 * i + j;
+            sauber.dreiecke.push_back({a, a + 6, a + 1});
+            sauber.dreiecke.push_back({a + 6, a + 7, a + 1});
+        }
+    sauber.marken.assign(sauber.dreiecke.size(), 0);
+    const double t = kVerschmelzToleranz;
+    for (const double toleranz : {t, -1.0})
+        for (int fehler = 0; fehler < 5; ++fehler)
+            for (const size_t stelle : {size_t{1}, size_t{30}, size_t{49}}) {
+                NetzBeschreibung b = sauber;
+                const std::array<int, 3> vor = b.dreiecke[stelle - 1];
+                std::array<int, 3> d{};
+                if (fehler == 0) {
+                    // two corners within the tolerance
+                    b.pos.push_back(b.pos[7] + TVektor(t / 2, 0, 0));
+                    d = {7, static_cast<int>(b.pos.size()) - 1, 20};
+                } else if (fehler == 1) {
+                    d = {vor[1], vor[2], vor[0]}; // the one before, turned
+                } else if (fehler == 2 || fehler == 3) {
+                    // a corner twice: within the one before, which is not within it
+                    d = {vor[0], vor[0], vor[1]};
+                } else {
+                    b.pos.push_back((b.pos[7] + b.pos[21]) * 0.5); // collinear
+                    d = {7, 21, static_cast<int>(b.pos.size()) - 1};
+                }
+                // fehler 3: the defect before the triangle it repeats
+                const size_t wo = fehler == 3 ? stelle - 1 : stelle;
+                b.dreiecke.insert(b.dreiecke.begin() + static_cast<ptrdiff_t>(wo), d);
+                b.marken.push_back(5);
+                const std::vector<NetzBeschreibung> netze{sauber, b};
+                Nummern nrAlt, nrNeu;
+                TNetzKoerper* alt = Baue(netze, nrAlt);
+                TNetzKoerper* neu = Baue(netze, nrNeu);
+                referenz::VerschmelzePunkte(*alt, toleranz);
+                neu->VerschmelzePunkte(toleranz);
+                const Zustand a = Lies(*alt, nrAlt), n = Lies(*neu, nrNeu);
+                EXPECT_TRUE(a == n) << toleranz << " " << fehler << " " << stelle;
+                // The defect is taken out (a corner twice without a tolerance takes the
+                // triangle it lies within instead).
+                if (toleranz > 0 || fehler == 1 || fehler == 4) {
+                    EXPECT_EQ(n.dreiecke.size(), 2 * sauber.dreiecke.size())
+                        << toleranz << " " << fehler << " " << stelle;
+                }
+                delete alt;
+                delete neu;
+            }
+}
+
 TEST(VerschmelzenReferenz, PunktnormalenMitEckenAusserhalbDerPunktliste) {
     // Corners that name points of another mesh, or points taken out of the list, count for
     // nobody, whatever those points' normals hold.

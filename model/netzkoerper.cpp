@@ -216,8 +216,7 @@ void TNetzKoerper::Draw(TKooWindow* fenster, HDC dc, int16_t modus) {
 
 void TNetzKoerper::InitRender() {
     Verschmelze();
-    BerechneNormalen();
-    BerechnePunktnormalen();
+    BerechneAlleNormalen();
     BerechneAlleGrenzen();
 }
 

@@ -124,6 +124,8 @@ public:
     void BerechneNormalen();
     // Vertex normals of the points of every Phong mesh (mean of the face normals around).
     void BerechnePunktnormalen();
+    // Both, with one walk of a Phong mesh's triangles.
+    void BerechneAlleNormalen();
 
     // The mesh part of a body record into a body without meshes; ok 0 on any failure (what
     // was read stays, every read count and point number is checked first).

@@ -267,63 +267,90 @@ void TNetzKoerper::VerschmelzePunkte(double t) {
     SetAlleGeaendert();
 }
 
+namespace {
+
+// Unit face normal of a triangle (Newell).
+TVektor FlaechenNormale(const TNetzDreieck& d) {
+    const TVektor &A = d.eckeA->position, &B = d.eckeB->position, &C = d.eckeC->position;
+    TVektor N((A.b - B.b) * (A.c + B.c) + (B.b - C.b) * (B.c + C.c) + (C.b - A.b) * (C.c + A.c),
+              (A.c - B.c) * (A.a + B.a) + (B.c - C.c) * (B.a + C.a) + (C.c - A.c) * (C.a + A.a),
+              (A.a - B.a) * (A.b + B.b) + (B.a - C.a) * (B.b + C.b) + (C.a - A.a) * (C.b + A.b));
+    TVektor::Normiere(N);
+    return N;
+}
+
+bool IstPhong(const TNetz& n) {
+    return n.material && MaterialSchattierung(*n.material) == 2;
+}
+
+// The vertex normals of a Phong mesh; with flaechen, each triangle's face normal is computed
+// as the walk reads it.
+void Punktnormalen(TNetz& n, bool flaechen) {
+    // Sum the face normals around every point, walking the triangles in list order. Until
+    // the normals are written, each point's normal holds its number in the list; a corner
+    // whose number does not lead back to it is not in the list and is looked up instead.
+    std::vector<TNetzPunkt*> pkt;
+    for (TNetzPunkt* p = n.punkte; p; p = p->Naechster()) {
+        p->normale.a = static_cast<double>(pkt.size());
+        pkt.push_back(p);
+    }
+    std::unique_ptr<schnell::Tabelle<const TNetzPunkt*>> tabelle;
+    const double grenze = static_cast<double>(pkt.size());
+    auto nummer = [&](const TNetzPunkt* p) -> int32_t {
+        const double v = p->normale.a;
+        if (v >= 0.0 && v < grenze && v == std::floor(v)) {
+            const auto nr = static_cast<int32_t>(v);
+            if (pkt[static_cast<size_t>(nr)] == p) return nr;
+        }
+        if (!tabelle) {
+            tabelle = std::make_unique<schnell::Tabelle<const TNetzPunkt*>>(pkt.size());
+            for (size_t i = 0; i < pkt.size(); ++i)
+                tabelle->Hole(pkt[i], static_cast<int32_t>(i));
+        }
+        const int32_t* nr = tabelle->Finde(p);
+        return nr ? *nr : -1;
+    };
+    std::vector<TVektor> summe(pkt.size());
+    std::vector<int32_t> anzahl(pkt.size(), 0);
+    for (TNetzDreieck* d = n.dreiecke; d; d = d->Naechster()) {
+        if (flaechen) d->normale = FlaechenNormale(*d);
+        TNetzPunkt* ecken[3] = {d->eckeA, d->eckeB, d->eckeC};
+        for (int i = 0; i < 3; ++i) {
+            if ((i >= 1 && ecken[i] == ecken[0]) || (i == 2 && ecken[2] == ecken[1])) continue;
+            const int32_t nr = nummer(ecken[i]);
+            if (nr < 0) continue;
+            summe[static_cast<size_t>(nr)] += d->normale;
+            ++anzahl[static_cast<size_t>(nr)];
+        }
+    }
+    for (size_t i = 0; i < pkt.size(); ++i) {
+        TVektor v = anzahl[i] > 0 ? summe[i] / anzahl[i] : TVektor(1, 0, 0);
+        TVektor::Normiere(v);
+        pkt[i]->normale = v;
+    }
+}
+
+} // namespace
+
 void TNetzKoerper::BerechneNormalen() {
     for (TNetz* n = netze; n; n = n->Naechstes())
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
-            const TVektor &A = d->eckeA->position, &B = d->eckeB->position, &C = d->eckeC->position;
-            TVektor N(
-                (A.b - B.b) * (A.c + B.c) + (B.b - C.b) * (B.c + C.c) + (C.b - A.b) * (C.c + A.c),
-                (A.c - B.c) * (A.a + B.a) + (B.c - C.c) * (B.a + C.a) + (C.c - A.c) * (C.a + A.a),
-                (A.a - B.a) * (A.b + B.b) + (B.a - C.a) * (B.b + C.b) + (C.a - A.a) * (C.b + A.b));
-            TVektor::Normiere(N);
-            d->normale = N;
-        }
+        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
+            d->normale = FlaechenNormale(*d);
 }
 
 void TNetzKoerper::BerechnePunktnormalen() {
-    for (TNetz* n = netze; n; n = n->Naechstes()) {
-        if (!n->material || MaterialSchattierung(*n->material) != 2) continue;
+    for (TNetz* n = netze; n; n = n->Naechstes())
+        if (IstPhong(*n)) Punktnormalen(*n, false);
+}
 
-        // Sum the face normals around every point, walking the triangles in list order. Until
-        // the normals are written, each point's normal holds its number in the list; a corner
-        // whose number does not lead back to it is not in the list and is looked up instead.
-        std::vector<TNetzPunkt*> pkt;
-        for (TNetzPunkt* p = n->punkte; p; p = p->Naechster()) {
-            p->normale.a = static_cast<double>(pkt.size());
-            pkt.push_back(p);
-        }
-        std::unique_ptr<schnell::Tabelle<const TNetzPunkt*>> tabelle;
-        const double grenze = static_cast<double>(pkt.size());
-        auto nummer = [&](const TNetzPunkt* p) -> int32_t {
-            const double v = p->normale.a;
-            if (v >= 0.0 && v < grenze && v == std::floor(v)) {
-                const auto nr = static_cast<int32_t>(v);
-                if (pkt[static_cast<size_t>(nr)] == p) return nr;
-            }
-            if (!tabelle) {
-                tabelle = std::make_unique<schnell::Tabelle<const TNetzPunkt*>>(pkt.size());
-                for (size_t i = 0; i < pkt.size(); ++i)
-                    tabelle->Hole(pkt[i], static_cast<int32_t>(i));
-            }
-            const int32_t* nr = tabelle->Finde(p);
-            return nr ? *nr : -1;
-        };
-        std::vector<TVektor> summe(pkt.size());
-        std::vector<int32_t> anzahl(pkt.size(), 0);
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
-            TNetzPunkt* ecken[3] = {d->eckeA, d->eckeB, d->eckeC};
-            for (int i = 0; i < 3; ++i) {
-                if ((i >= 1 && ecken[i] == ecken[0]) || (i == 2 && ecken[2] == ecken[1])) continue;
-                const int32_t nr = nummer(ecken[i]);
-                if (nr < 0) continue;
-                summe[static_cast<size_t>(nr)] += d->normale;
-                ++anzahl[static_cast<size_t>(nr)];
-            }
-        }
-        for (size_t i = 0; i < pkt.size(); ++i) {
-            TVektor v = anzahl[i] > 0 ? summe[i] / anzahl[i] : TVektor(1, 0, 0);
-            TVektor::Normiere(v);
-            pkt[i]->normale = v;
+void TNetzKoerper::BerechneAlleNormalen() {
+    // A mesh's vertex normals read its own triangles only: each mesh on its own.
+    for (TNetz* n = netze; n; n = n->Naechstes()) {
+        if (IstPhong(*n)) {
+            Punktnormalen(*n, true);
+        } else {
+            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
+                d->normale = FlaechenNormale(*d);
         }
     }
 }

@@ -223,6 +223,14 @@ inline void HoleVoraus(const TOctree::Kandidat& k) {
     __builtin_prefetch(reinterpret_cast<const char*>(&k) + sizeof k - 1);
 }
 
+// std::nextafter(x, infinity) without the library call.
+inline float SchrittAuf(float x) {
+    if (!(x < kUnendlichF)) return x;
+    if (x == 0.0f) return std::numeric_limits<float>::denorm_min();
+    const uint32_t b = std::bit_cast<uint32_t>(x);
+    return std::bit_cast<float>((b >> 31) ? b - 1u : b + 1u);
+}
+
 // Whether the overlap test finds the triangle of k in the box (widened) at once, from k's box
 // alone: that box lies within the box's bounds across the axes other than a and crosses one of
 // its bounds along a, so that the edge from the corner beyond that bound to the corner farthest
@@ -231,8 +239,8 @@ inline void HoleVoraus(const TOctree::Kandidat& k) {
 bool QuerDurch(const TOctree::Kandidat& k, const double box[6], int a) {
     const double lo = box[2 * a], hi = box[2 * a + 1];
     // The corners' least coordinate along a lies below minOben, their greatest above maxUnten.
-    const double minOben = std::nextafter(k.min[a], kUnendlichF);
-    const double maxUnten = std::nextafter(k.max[a], -kUnendlichF);
+    const double minOben = SchrittAuf(k.min[a]);
+    const double maxUnten = -SchrittAuf(-k.max[a]);
     const bool unten = minOben <= lo && maxUnten >= lo && k.max[a] <= hi;
     const bool oben = maxUnten >= hi && minOben <= hi && k.min[a] >= lo;
     if (!unten && !oben) return false;
@@ -807,7 +815,9 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<ui
                     // of axis a): across one only, the box mostly settles it.
                     const unsigned aussen = ~((darin[0] & ~i) | (darin[1] & i)) & 7u;
                     const double* box = kbox[i].box;
-                    if ((std::has_single_bit(aussen) &&
+                    // (A single bit tested by hand: without the processor's bit count
+                    // std::has_single_bit is a library call.)
+                    if ((aussen != 0 && (aussen & (aussen - 1)) == 0 &&
                          QuerDurch(kand, box, std::countr_zero(aussen))) ||
                         DreieckImQuader(*kand.dreieck, box))
                         m |= 1u << i;

@@ -163,10 +163,10 @@ template <class E> bool SortiereZahlen(E* a, E* puffer, size_t m, Richtung r) {
                                           : a[i].schluessel > a[i - 1].schluessel))
             geordnet = false;
     }
+    std::vector<uint32_t> folge(m);
+    uint32_t* aus = folge.data();
+    GleichenFolge(m, 0, 1, aus);
     if (!geordnet) {
-        std::vector<uint32_t> folge(m);
-        uint32_t* aus = folge.data();
-        GleichenFolge(m, 0, 1, aus);
         for (size_t k = 0; k < m; ++k)
             puffer[k] = a[folge[k]];
         const E* fertig = r == Richtung::kKeine ? puffer : SortiereInFaechern(puffer, a, m, r);
@@ -175,9 +175,7 @@ template <class E> bool SortiereZahlen(E* a, E* puffer, size_t m, Richtung r) {
     }
     // In order already (as a list is after its last sort): only the runs of equal keys take
     // the order of their places.
-    std::vector<uint32_t> folge(m), platz(m);
-    uint32_t* aus = folge.data();
-    GleichenFolge(m, 0, 1, aus);
+    std::vector<uint32_t> platz(m);
     for (size_t k = 0; k < m; ++k)
         platz[folge[k]] = static_cast<uint32_t>(k);
     for (size_t s = 0; s < m;) {

@@ -1260,10 +1260,6 @@ inline float Mitte(const TOctree::TBvhDreieck& d, int a) {
     return reinterpret_cast<const float*>(&d.mitte)[a];
 }
 
-} // namespace
-
-namespace {
-
 TOctree::TBvhDreieck NeuesBvhDreieck(const TOctree::Kandidat& k, double rand, TBlattBvhDreieck d) {
     TOctree::TBvhDreieck b;
     for (int i = 0; i < 3; ++i) {

@@ -334,21 +334,27 @@ std::vector<uint32_t> WurzelListe(TSzene& szene) {
     return {flach.Eintraege(*w), flach.Eintraege(*w) + w->anzahl};
 }
 
+// Builds a tree of the given depth and cell limit over the scene, of more than mindestens
+// cells, and checks every leaf's list against the root's list alle.
+void PruefeBaum(TSzene& szene, int16_t tiefe, int16_t grenze, int mindestens,
+                const std::vector<uint32_t>& alle) {
+    TRenderOptionen optionen;
+    optionen.SetMaxOctDepth(tiefe);
+    optionen.SetMaxIntersections(grenze);
+    TOctree o(&szene, &optionen, 0);
+    o.Aufbauen();
+    szene.octree = nullptr;
+    ASSERT_GT(o.AnzahlZellen(), mindestens);
+    PruefeListen(o, o.Wurzel(), alle);
+}
+
 TEST(OctreeAufbauTest, LeafListsAreTheParentsListsFilteredInOrder) {
     TSzene szene;
     ZufallsDreiecke(szene, 11);
     const std::vector<uint32_t> alle = WurzelListe(szene);
     ASSERT_EQ(alle.size(), 301u);
-    for (int tiefe : {3, 6}) {
-        TRenderOptionen optionen;
-        optionen.SetMaxOctDepth(static_cast<int16_t>(tiefe));
-        optionen.SetMaxIntersections(2);
-        TOctree o(&szene, &optionen, 0);
-        o.Aufbauen();
-        ASSERT_GT(o.AnzahlZellen(), 8);
-        PruefeListen(o, o.Wurzel(), alle);
-    }
-    szene.octree = nullptr;
+    for (int16_t tiefe : {3, 6})
+        PruefeBaum(szene, tiefe, 2, 8, alle);
 }
 
 // Where the cells' faces and the triangles' crossings of them are small enough for the overlap
@@ -373,15 +379,7 @@ TEST(OctreeAufbauTest, LeafListsFollowTheOverlapTestAtEveryScale) {
         }
         szene.AddKoerper(k);
         k->InitRender();
-        const std::vector<uint32_t> alle = WurzelListe(szene);
-        TRenderOptionen optionen;
-        optionen.SetMaxOctDepth(10);
-        optionen.SetMaxIntersections(1);
-        TOctree o(&szene, &optionen, 0);
-        o.Aufbauen();
-        ASSERT_GT(o.AnzahlZellen(), 64);
-        PruefeListen(o, o.Wurzel(), alle);
-        szene.octree = nullptr;
+        PruefeBaum(szene, 10, 1, 64, WurzelListe(szene));
     }
 }
 

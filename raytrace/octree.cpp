@@ -167,16 +167,6 @@ TOctree::Huelle Ecken(const TNetzDreieck& d) {
             {std::max({a.a, b.a, c.a}), std::max({a.b, b.b, c.b}), std::max({a.c, b.c, c.c})}};
 }
 
-// The bits of v spread to every third place.
-uint32_t Spreize(uint32_t v) {
-    v &= 0x3FF;
-    v = (v | (v << 16)) & 0x030000FF;
-    v = (v | (v << 8)) & 0x0300F00F;
-    v = (v | (v << 4)) & 0x030C30C3;
-    v = (v | (v << 2)) & 0x09249249;
-    return v;
-}
-
 } // namespace
 
 // A triangle that may overlap a cell, with the box of its corners in single precision rounded
@@ -203,18 +193,6 @@ inline void VonDerBox(const TOctree::Kandidat& k, TV4& min, TV4& max) {
                   sizeof(TOctree::Kandidat) == offsetof(TOctree::Kandidat, max) + 12);
     std::memcpy(&min, &k.rand, sizeof min);
     std::memcpy(&max, &k.min[2], sizeof max);
-}
-
-// The Morton code of the centre of a candidate's box in the scene box from l, s its cells
-// along each axis per unit (1023 over its extent).
-uint32_t MortonCode(const TOctree::Kandidat& k, const double l[3], const double s[3]) {
-    uint32_t c = 0;
-    for (int a = 0; a < 3; ++a) {
-        double u = ((static_cast<double>(k.min[a]) + k.max[a]) * 0.5 - l[a]) * s[a];
-        u = u > 0.0 ? (u < 1023.0 ? u : 1023.0) : 0.0;
-        c |= Spreize(static_cast<uint32_t>(u)) << a;
-    }
-    return c;
 }
 
 // Has the processor fetch a candidate ahead of its use; it may span two cache lines.
@@ -477,26 +455,6 @@ void TOctree::Aufbauen() {
     }
     smallestCell = std::min({hi.a - lo.a, hi.b - lo.b, hi.c - lo.c});
 
-    // Triangles numbered along a Morton curve of their centres in the scene box, so that the
-    // triangles of a cell lie close together in memory; equal codes keep the order of the
-    // scene. The cells' lists keep the order of the scene; the levels read the candidates in
-    // that order (a list of the top levels then reads them one after the other), the leaves'
-    // lists hold their numbers. rang[i]: the number of the scene's i-th candidate.
-    TSpeicher<uint32_t> rang(summe);
-    {
-        const double l[3] = {lo.a, lo.b, lo.c};
-        const double s[3] = {1023.0 / (hi.a - lo.a), 1023.0 / (hi.b - lo.b),
-                             1023.0 / (hi.c - lo.c)};
-        ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
-            const TBauNetz& n = netze[static_cast<size_t>(i)];
-            for (uint32_t j = 0; j < n.anzahl; ++j)
-                rang[n.anfang + j] = MortonCode(alle[n.anfang + j], l, s);
-        });
-        // Room for the sort's keys in the store's start, which the candidates take only after.
-        static_assert(2 * sizeof(uint64_t) <= sizeof(TOctreeEintrag) - sizeof(Kandidat));
-        Nummeriere(rang, reinterpret_cast<uint64_t*>(eintraege_.data()));
-    }
-
     // The root's list: the candidates that meet its box, in the order of the scene, each as
     // its place in that order while the cells are made.
     TSpeicher<uint32_t> wurzelListe;
@@ -513,27 +471,31 @@ void TOctree::Aufbauen() {
         for (size_t i = 0; i < summe; ++i)
             if (drin[i]) wurzelListe.push_back(static_cast<uint32_t>(i));
     }
-    // The candidates by their numbers, so that a cell's lie close together, at the store's
-    // start, which ends before the scene's order begins.
-    auto* kandidaten = reinterpret_cast<Kandidat*>(eintraege_.data());
-    ParallelStuecke(faeden_, summe, [&](size_t von, size_t bis) {
-        for (size_t i = von; i < bis; ++i)
-            ::new (static_cast<void*>(kandidaten + rang[i])) Kandidat(alle[i]);
-    });
-    kandidaten = std::launder(kandidaten);
     octreeNachrichtenZaehler = 0;
     const double wurzelBox[6] = {lo.a, hi.a, lo.b, hi.b, lo.c, hi.c};
     for (tiefe_ = options->maxOctDepth; tiefe_ >= 1; --tiefe_) {
         ueberlauf_ = false;
         zellen_ = 0;
         indizes_.clear();
-        root = Unterteile(wurzelBox, wurzelListe, alle, rang.data());
+        root = Unterteile(wurzelBox, wurzelListe, alle);
         if (!ueberlauf_ || tiefe_ == 1 || abortFlag) break;
         delete root;
         root = nullptr;
     }
     TSpeicher<uint32_t>().swap(wurzelListe);
-    TSpeicher<uint32_t>().swap(rang);
+    // The candidates numbered as the leaves' lists first hold them, a walk depth first, so
+    // that a leaf's lie together in memory; those of no leaf after them. They go by their
+    // numbers to the store's start, which ends before the scene's order begins.
+    auto* kandidaten = reinterpret_cast<Kandidat*>(eintraege_.data());
+    {
+        TSpeicher<uint32_t> rang(summe);
+        Nummeriere(indizes_, rang);
+        ParallelStuecke(faeden_, summe, [&](size_t von, size_t bis) {
+            for (size_t i = von; i < bis; ++i)
+                ::new (static_cast<void*>(kandidaten + rang[i])) Kandidat(alle[i]);
+        });
+    }
+    kandidaten = std::launder(kandidaten);
     eintraege_.resize(summe);
     if (!root || abortFlag) TSpeicher<TOctreeEintrag>().swap(eintraege_);
     if (root && !abortFlag) {
@@ -610,30 +572,16 @@ TOctreeEintrag TOctree::NeuerEintrag(TNetzDreieck* d, uint32_t netz) {
     return e;
 }
 
-void TOctree::Nummeriere(TSpeicher<uint32_t>& code, uint64_t* raum) {
-    // A stable sort of the codes with their places, by the 30 bits of the code, ten at a time
-    // from the lowest; the counts of all three digits are taken in one pass.
-    const size_t n = code.size();
-    uint64_t* schluessel = raum;
-    uint64_t* hilf = raum + n;
-    std::vector<std::array<uint32_t, 1025>> zaehler(3);
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t c = code[i];
-        schluessel[i] = static_cast<uint64_t>(c) << 32 | i;
-        for (int schritt = 0; schritt < 3; ++schritt)
-            ++zaehler[static_cast<size_t>(schritt)][((c >> (10 * schritt)) & 0x3FF) + 1];
+void TOctree::Nummeriere(TSpeicher<uint32_t>& liste, TSpeicher<uint32_t>& rang) {
+    constexpr uint32_t kOhne = UINT32_MAX;
+    std::fill(rang.begin(), rang.end(), kOhne);
+    uint32_t naechste = 0;
+    for (uint32_t& i : liste) {
+        if (rang[i] == kOhne) rang[i] = naechste++;
+        i = rang[i];
     }
-    for (int schritt = 0; schritt < 3; ++schritt) {
-        const int schub = 32 + 10 * schritt;
-        auto& z = zaehler[static_cast<size_t>(schritt)];
-        for (size_t f = 1; f < 1025; ++f)
-            z[f] += z[f - 1];
-        for (size_t i = 0; i < n; ++i)
-            hilf[z[(schluessel[i] >> schub) & 0x3FF]++] = schluessel[i];
-        std::swap(schluessel, hilf);
-    }
-    for (size_t k = 0; k < n; ++k)
-        code[static_cast<uint32_t>(schluessel[k])] = static_cast<uint32_t>(k);
+    for (uint32_t& r : rang)
+        if (r == kOhne) r = naechste++;
 }
 
 TOctree::TZelle::TZelle(const double b[6]) {
@@ -658,7 +606,7 @@ int16_t TOctree::InZelle(const Kandidat& k, const TZelle& z) {
 }
 
 TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<uint32_t>& liste,
-                                   const Kandidat* alle, const uint32_t* nummer) {
+                                   const Kandidat* alle) {
     // The cells are made a level at a time, the children of a level's split cells in their
     // order; each child's list is its parent's list filtered in order, whatever thread filters
     // which part of it. Message hand-on, abort and the bounds stay on this thread.
@@ -886,7 +834,7 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<ui
     ParallelFuer(faeden_, static_cast<int>(kopien.size()), [&](int i) {
         const Kopie& k = kopien[static_cast<size_t>(i)];
         for (size_t j = 0; j < k.anzahl; ++j)
-            indizes_[k.nach + j] = nummer[blattListen[k.von + j]];
+            indizes_[k.nach + j] = blattListen[k.von + j];
     });
     return wurzel;
 }

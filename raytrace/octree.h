@@ -256,9 +256,9 @@ public:
 private:
     // Builds the cells below the root's box (not widened) over the root's list (places of
     // the candidates in alle, in the scene's order) and fills the index store with the
-    // leaves' lists, each candidate as its number nummer[place]; the root.
+    // leaves' lists of places; the root.
     TOctreeKnoten* Unterteile(const double wurzelBox[6], const TSpeicher<uint32_t>& liste,
-                              const Kandidat* alle, const uint32_t* nummer);
+                              const Kandidat* alle);
     // A cell's box for the overlap test, with its bounds as the floats the candidates'
     // boxes are compared with.
     struct TZelle {
@@ -270,9 +270,10 @@ private:
     static int16_t InZelle(const Kandidat& k, const TZelle& z);
     static TOctreeEintrag NeuerEintrag(TNetzDreieck* d, uint32_t netz);
 
-    // Replaces each code by its place among the codes in ascending order, equal ones in their
-    // order; raum holds twice as many 64-bit keys as there are codes.
-    static void Nummeriere(TSpeicher<uint32_t>& code, uint64_t* raum);
+    // Numbers the places (below rang.size()) in the order the list first holds them, the
+    // others after them in their order: rang[place] its number; the list's places replaced
+    // by their numbers.
+    static void Nummeriere(TSpeicher<uint32_t>& liste, TSpeicher<uint32_t>& rang);
     // The hierarchies of the large leaves, over the candidates by their numbers.
     void BaueHierarchien(const Kandidat* kandidaten);
     // zelle6: the cell's box, not widened.

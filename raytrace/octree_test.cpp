@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -302,26 +303,48 @@ void ZufallsDreiecke(TSzene& szene, unsigned saat, double skala = 1.0) {
     k->InitRender();
 }
 
-// Each leaf's list is the root's list filtered by the overlap test with every cell on the way
-// down, in the root's order.
-void PruefeListen(const TOctree& o, const TOctreeKnoten* zelle,
+// The triangles in the scene's order (bodies, meshes, lists), each with its place in it.
+struct Szenenfolge {
+    std::vector<const TNetzDreieck*> dreiecke;
+    std::unordered_map<const TNetzDreieck*, uint32_t> platz;
+
+    explicit Szenenfolge(const TSzene& szene) {
+        for (TKoerper* k = szene.koerper; k; k = k->Naechster())
+            if (auto* nk = dynamic_cast<TNetzKoerper*>(k))
+                for (TNetz* n = nk->netze; n; n = n->Naechstes())
+                    for (const TNetzDreieck* d = n->dreiecke; d; d = d->Naechster()) {
+                        platz[d] = static_cast<uint32_t>(dreiecke.size());
+                        dreiecke.push_back(d);
+                    }
+    }
+    // A cell's list as the places of its triangles.
+    std::vector<uint32_t> Plaetze(const TOctree& o, const TOctreeKnoten& zelle) const {
+        std::vector<uint32_t> v;
+        for (uint32_t i = 0; i < zelle.anzahl; ++i)
+            v.push_back(platz.at(o.Eintrag(o.Eintraege(zelle)[i]).dreieck));
+        return v;
+    }
+};
+
+// Each leaf's list is the root's list (places in the scene's order) filtered by the overlap
+// test with every cell on the way down, in the root's order.
+void PruefeListen(const TOctree& o, const Szenenfolge& folge, const TOctreeKnoten* zelle,
                   const std::vector<uint32_t>& liste) {
     if (!zelle) return;
     const double box[6] = {zelle->xmin, zelle->xmax, zelle->ymin,
                            zelle->ymax, zelle->zmin, zelle->zmax};
     std::vector<uint32_t> eigene;
     for (uint32_t n : liste)
-        if (TOctree::DreieckImQuader(*o.Eintrag(n).dreieck, box)) eigene.push_back(n);
+        if (TOctree::DreieckImQuader(*folge.dreiecke.at(n), box)) eigene.push_back(n);
     if (!zelle->leaf) {
         for (const TOctreeKnoten* k : zelle->children)
-            PruefeListen(o, k, eigene);
+            PruefeListen(o, folge, k, eigene);
         return;
     }
-    const std::vector<uint32_t> blatt(o.Eintraege(*zelle), o.Eintraege(*zelle) + zelle->anzahl);
-    EXPECT_EQ(blatt, eigene);
+    EXPECT_EQ(folge.Plaetze(o, *zelle), eigene);
 }
 
-// The root's list of a tree of a single cell over the scene.
+// The root's list of a tree of a single cell over the scene, as places in its order.
 std::vector<uint32_t> WurzelListe(TSzene& szene) {
     TRenderOptionen eins;
     eins.SetMaxOctDepth(1);
@@ -331,7 +354,7 @@ std::vector<uint32_t> WurzelListe(TSzene& szene) {
     const TOctreeKnoten* w = flach.Wurzel();
     EXPECT_NE(w, nullptr);
     if (!w) return {};
-    return {flach.Eintraege(*w), flach.Eintraege(*w) + w->anzahl};
+    return Szenenfolge(szene).Plaetze(flach, *w);
 }
 
 // Builds a tree of the given depth and cell limit over the scene, of more than mindestens
@@ -345,7 +368,7 @@ void PruefeBaum(TSzene& szene, int16_t tiefe, int16_t grenze, int mindestens,
     o.Aufbauen();
     szene.octree = nullptr;
     ASSERT_GT(o.AnzahlZellen(), mindestens);
-    PruefeListen(o, o.Wurzel(), alle);
+    PruefeListen(o, Szenenfolge(szene), o.Wurzel(), alle);
 }
 
 TEST(OctreeAufbauTest, LeafListsAreTheParentsListsFilteredInOrder) {
@@ -429,14 +452,11 @@ TEST(OctreeAufbauTest, ListsAtTheCellsBoundsFollowTheOverlapTestToTheLastPlace) 
     // The root's list: every triangle in the order the build sorted the mesh to (many share
     // their smallest x, and the sort does not keep the order of equal ones from one build to
     // the next).
-    std::unordered_map<const TNetzDreieck*, uint32_t> nummer;
-    for (uint32_t i = 0; i <= static_cast<uint32_t>(nr); ++i)
-        nummer[o.Eintrag(i).dreieck] = i;
-    std::vector<uint32_t> alle;
-    for (const TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
-        alle.push_back(nummer.at(d));
-    ASSERT_EQ(alle.size(), static_cast<size_t>(nr) + 1);
-    PruefeListen(o, o.Wurzel(), alle);
+    const Szenenfolge folge(szene);
+    ASSERT_EQ(folge.dreiecke.size(), static_cast<size_t>(nr) + 1);
+    std::vector<uint32_t> alle(folge.dreiecke.size());
+    std::iota(alle.begin(), alle.end(), 0u);
+    PruefeListen(o, folge, o.Wurzel(), alle);
     szene.octree = nullptr;
 }
 
@@ -839,7 +859,7 @@ TEST(OctreeAufbauTest, ThreadsBuildTheTreeOfOneThread) {
         if (!w->leaf) {
             TSzene andere;
             f.szene(andere);
-            PruefeListen(viele, w, WurzelListe(andere));
+            PruefeListen(viele, Szenenfolge(dritte), w, WurzelListe(andere));
         }
     }
 }

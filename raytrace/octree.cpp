@@ -627,14 +627,20 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<ui
          1,
          0,
          liste.size()}};
-    TSpeicher<uint32_t> ebene(liste.begin(), liste.end()), naechste;
+    // The levels' stores reserve room for lists growing to twice the root's, so that a level
+    // longer than the one before neither moves them nor takes pages not touched before.
+    TSpeicher<uint32_t> ebene, naechste;
     TSpeicher<uint32_t> blattListen; // the leaves' lists as the levels reach them
+    for (auto* v : {&ebene, &naechste, &blattListen})
+        v->reserve(2 * liste.size());
+    ebene.assign(liste.begin(), liste.end());
     size_t eintraegeGesamt = 0;
     struct Kopie {
         size_t von, anzahl, nach; // a leaf's list in the level's store and in blattListen
     };
     std::vector<Kopie> kopien;
     TSpeicher<uint8_t> maske;
+    maske.reserve(2 * liste.size());
     bool halt = false;
     while (!offen.empty() && !halt) {
         std::vector<size_t> geteilt;

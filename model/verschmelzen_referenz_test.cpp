@@ -562,6 +562,41 @@ TEST(VerschmelzenReferenz, EinFehlerInEinemSonstSauberenNetz) {
             }
 }
 
+// Triangles whose angle at the first corner lies about the collinear bound, opening from 0 and
+// from 180 degrees, at coordinates from tiny to so large that the squares overflow.
+TEST(VerschmelzenReferenz, KollineareAnDerGrenze) {
+    for (const double skala : {1e-150, 1e-3, 1.0, 7e5, 1e150, 1e160}) {
+        NetzBeschreibung b;
+        for (const double f : {0.5, 0.98, 0.995, 0.999, 1.0, 1.001, 1.005, 1.02, 2.0, 50.0})
+            for (const double seite : {1.0, -1.0}) {
+                const double c = seite * (1.0 - f * kNetzEpsilon);
+                const double w = std::sqrt(1.0 - c * c);
+                const TVektor a(3.0 * skala * static_cast<double>(b.pos.size()), skala, 0);
+                b.pos.push_back(a);
+                b.pos.push_back(a + TVektor(2.0 * skala, 0, 0));
+                b.pos.push_back(a + TVektor(1.5 * c * skala, 1.5 * w * skala, 0.0));
+                const int n = static_cast<int>(b.pos.size());
+                b.dreiecke.push_back({n - 3, n - 2, n - 1});
+                b.marken.push_back(0);
+            }
+        for (const double toleranz : {kVerschmelzToleranz, -1.0}) {
+            Nummern nrAlt, nrNeu;
+            TNetzKoerper* alt = Baue({b}, nrAlt);
+            TNetzKoerper* neu = Baue({b}, nrNeu);
+            referenz::VerschmelzePunkte(*alt, toleranz);
+            neu->VerschmelzePunkte(toleranz);
+            const Zustand za = Lies(*alt, nrAlt), zn = Lies(*neu, nrNeu);
+            EXPECT_TRUE(za == zn) << skala << " " << toleranz;
+            // Away from the extremes, those within the bound go and the others stay.
+            if (skala == 1.0) {
+                EXPECT_EQ(zn.dreiecke.size(), 10u) << toleranz;
+            }
+            delete alt;
+            delete neu;
+        }
+    }
+}
+
 TEST(VerschmelzenReferenz, PunktnormalenMitEckenAusserhalbDerPunktliste) {
     // Corners that name points of another mesh, or points taken out of the list, count for
     // nobody, whatever those points' normals hold.

@@ -240,7 +240,11 @@ struct TBauNetz {
     TBauNetz(TKoerper* k, TNetz* n) : koerper(k), netz(n) {}
     TKoerper* koerper;
     TNetz* netz;
-    uint32_t dreiecke = 0;           // its triangles
+    uint32_t dreiecke = 0; // its triangles
+    // Steps of its list back or far ahead in memory, from the node before; where its nodes
+    // are taken into a store of their own (UINT32_MAX: none).
+    uint32_t spruenge = 0, knoten = UINT32_MAX;
+    const TNetzDreieck* letzter = nullptr;
     uint32_t anfang = 0, anzahl = 0; // its candidates in the scene's store
     // The box of its triangles' corners.
     double min[3] = {kUnendlich, kUnendlich, kUnendlich};
@@ -338,20 +342,56 @@ void TOctree::Aufbauen() {
             netze.emplace_back(k, n);
     }
     dreieckSortierung.modus = kSortX;
+    // The meshes' lists are followed a few side by side: a node's successor is known only when
+    // the node has arrived, but the other lists' nodes can come in the meantime (a list sorted
+    // before jumps about memory). schritt(mesh, j, node) for the j-th node of each list.
+    auto folge = [&](auto&& schritt) {
+        constexpr size_t kNebeneinander = 8;
+        const size_t gruppen = (netze.size() + kNebeneinander - 1) / kNebeneinander;
+        ParallelFuer(faeden_, static_cast<int>(gruppen), [&](int g) {
+            const size_t erstes = static_cast<size_t>(g) * kNebeneinander;
+            const size_t m = std::min(kNebeneinander, netze.size() - erstes);
+            TNetzDreieck* d[kNebeneinander];
+            const TNetzDreieck* v[kNebeneinander] = {};
+            for (size_t k = 0; k < m; ++k)
+                d[k] = netze[erstes + k].netz->dreiecke;
+            for (uint32_t j = 0, offen = static_cast<uint32_t>(m); offen > 0; ++j) {
+                offen = 0;
+                for (size_t k = 0; k < m; ++k) {
+                    if (!d[k]) continue;
+                    HoleListeVoraus(v[k], d[k]);
+                    schritt(netze[erstes + k], j, d[k]);
+                    v[k] = d[k];
+                    d[k] = d[k]->Naechster();
+                    ++offen;
+                }
+            }
+        });
+    };
     // Counted first, so that each mesh then places its candidates straight into the scene's
-    // store.
-    ParallelFuer(faeden_, static_cast<int>(netze.size()), [&](int i) {
-        TBauNetz& bn = netze[static_cast<size_t>(i)];
-        for (const TNetzDreieck *v = nullptr, *d = bn.netz->dreiecke; d;
-             v = d, d = d->Naechster()) {
-            HoleListeVoraus(v, d);
-            ++bn.dreiecke;
-        }
+    // store. A list that jumps about memory (as one sorted before does) then has its nodes
+    // taken in its order, so that the walk below can fetch them ahead; one whose nodes follow
+    // each other in memory is walked as it stands.
+    folge([](TBauNetz& bn, uint32_t, TNetzDreieck* d) {
+        const auto a = reinterpret_cast<uintptr_t>(bn.letzter), b = reinterpret_cast<uintptr_t>(d);
+        bn.spruenge += bn.letzter && (b < a ? a - b : b - a) > 4096;
+        bn.letzter = d;
+        ++bn.dreiecke;
     });
-    size_t dreiecke = 0;
+    size_t dreiecke = 0, springend = 0;
     for (TBauNetz& n : netze) {
         n.anfang = static_cast<uint32_t>(dreiecke);
         dreiecke += n.dreiecke;
+        if (n.spruenge > n.dreiecke / 16) {
+            n.knoten = static_cast<uint32_t>(springend);
+            springend += n.dreiecke;
+        }
+    }
+    TSpeicher<TNetzDreieck*> knoten(springend);
+    if (springend > 0) {
+        folge([&](TBauNetz& bn, uint32_t j, TNetzDreieck* d) {
+            if (bn.knoten != UINT32_MAX) knoten[bn.knoten + j] = d;
+        });
     }
     // One store for the candidates and the entries that replace them: the candidates in the
     // scene's order at its end, by their numbers at its start (see below), so that its pages
@@ -378,9 +418,19 @@ void TOctree::Aufbauen() {
         h.kandidaten.resize(n);
         h.feld.resize(n);
         h.puffer.resize(n);
-        size_t j = 0;
-        for (TNetzDreieck *v = nullptr, *d = bn.netz->dreiecke; d; v = d, d = d->Naechster(), ++j) {
-            HoleListeVoraus(v, d);
+        TNetzDreieck* const* const liste =
+            bn.knoten != UINT32_MAX ? knoten.data() + bn.knoten : nullptr;
+        TNetzDreieck* d = bn.netz->dreiecke;
+        for (size_t j = 0; j < n; ++j) {
+            if (liste) {
+                if (j + 2 * kVoraus < n) __builtin_prefetch(liste[j + 2 * kVoraus], 1);
+                if (j + kVoraus < n) HoleEckenVoraus(*liste[j + kVoraus]);
+                d = liste[j];
+            } else if (j > 0) {
+                const TNetzDreieck* v = d;
+                d = d->Naechster();
+                HoleListeVoraus(v, d);
+            }
             d->OrdneEcken();
             const TVektor& a = d->eckeA->position;
             const TVektor& b = d->eckeB->position;
@@ -421,6 +471,7 @@ void TOctree::Aufbauen() {
             ::new (static_cast<void*>(ziel + bn.anzahl++)) Kandidat(k);
         }
     });
+    TSpeicher<TNetzDreieck*>().swap(knoten);
     netze_.clear();
     for (const TBauNetz& n : netze)
         netze_.emplace_back(n.netz, n.koerper);

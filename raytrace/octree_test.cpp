@@ -793,6 +793,46 @@ void ErwarteGleicheBaeume(const TOctree& a, const TOctree& b, const TOctreeKnote
         ErwarteGleicheBaeume(a, b, x->children[i], y->children[i], zellen);
 }
 
+// A build over lists that a build before sorted, whose nodes then lie about memory in no
+// order, gives the tree of the build before, on one thread and on several; with more meshes
+// than the build follows side by side.
+TEST(OctreeAufbauTest, ABuildOverSortedListsGivesTheTreeOfTheOneBefore) {
+    TSzene szene;
+    crt_srand(9);
+    auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };
+    for (int b = 0; b < 11; ++b) {
+        auto* k = new TNetzKoerper;
+        TNetz* n = NeuesNetz(k);
+        for (int i = 0; i < 400; ++i) {
+            // Smallest x all different, their order far from the order the nodes are made in.
+            const TVektor a(((i * 37) % 400) * 0.015 - 3.0, z(3), z(3));
+            auto ecke = [&] { return a + TVektor(std::fabs(z(0.4)) + 1e-3, z(0.4), z(0.4)); };
+            const TVektor e1 = ecke(), e2 = ecke();
+            n->AddDreieck(a, e1, e2, 0);
+        }
+        szene.AddKoerper(k);
+        k->InitRender();
+    }
+    TRenderOptionen optionen;
+    optionen.SetMaxOctDepth(6);
+    optionen.SetMaxIntersections(3);
+    TOctree eins(&szene, &optionen, 0);
+    eins.Aufbauen();
+    szene.octree = nullptr;
+    ASSERT_NE(eins.Wurzel(), nullptr);
+    for (int16_t faeden : {1, 4}) {
+        SCOPED_TRACE(faeden);
+        TOctree zwei(&szene, &optionen, 0);
+        zwei.SetFaeden(faeden);
+        zwei.Aufbauen();
+        szene.octree = nullptr;
+        int zellen = 0;
+        ErwarteGleicheBaeume(eins, zwei, eins.Wurzel(), zwei.Wurzel(), zellen);
+        EXPECT_EQ(zellen, eins.AnzahlZellen());
+        EXPECT_EQ(zwei.HierarchieKnoten().size(), eins.HierarchieKnoten().size());
+    }
+}
+
 TEST(OctreeAufbauTest, ThreadsBuildTheTreeOfOneThread) {
     struct Fall {
         const char* name;

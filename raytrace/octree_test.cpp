@@ -793,19 +793,45 @@ void ErwarteGleicheBaeume(const TOctree& a, const TOctree& b, const TOctreeKnote
         ErwarteGleicheBaeume(a, b, x->children[i], y->children[i], zellen);
 }
 
-// A build over lists that a build before sorted, whose nodes then lie about memory in no
-// order, gives the tree of the build before, on one thread and on several; with more meshes
-// than the build follows side by side.
-TEST(OctreeAufbauTest, ABuildOverSortedListsGivesTheTreeOfTheOneBefore) {
-    TSzene szene;
+// A tree built with faeden threads over szene is eins: cells, lists, hierarchies and numbers.
+void ErwarteDenBaum(const TOctree& eins, TSzene& szene, const TRenderOptionen& optionen,
+                    int16_t faeden) {
+    SCOPED_TRACE(faeden);
+    TOctree viele(&szene, &optionen, 0);
+    viele.SetFaeden(faeden);
+    viele.Aufbauen();
+    szene.octree = nullptr;
+    int zellen = 0;
+    ErwarteGleicheBaeume(eins, viele, eins.Wurzel(), viele.Wurzel(), zellen);
+    EXPECT_EQ(zellen, eins.AnzahlZellen());
+    EXPECT_EQ(viele.AnzahlZellen(), eins.AnzahlZellen());
+    EXPECT_EQ(viele.Tiefe(), eins.Tiefe());
+    EXPECT_EQ(viele.KleinsteZelle(), eins.KleinsteZelle());
+    const auto& kx = eins.HierarchieKnoten();
+    const auto& ky = viele.HierarchieKnoten();
+    ASSERT_EQ(kx.size(), ky.size());
+    for (size_t i = 0; i < kx.size(); ++i) {
+        EXPECT_EQ(std::memcmp(kx[i].box, ky[i].box, sizeof(kx[i].box)), 0) << i;
+        EXPECT_EQ(kx[i].index, ky[i].index) << i;
+        EXPECT_EQ(kx[i].anzahl, ky[i].anzahl) << i;
+    }
+    const auto& dx = eins.HierarchieDreiecke();
+    const auto& dy = viele.HierarchieDreiecke();
+    ASSERT_EQ(dx.size(), dy.size());
+    for (size_t i = 0; i < dx.size(); ++i)
+        EXPECT_TRUE(dx[i].nummer == dy[i].nummer && dx[i].rang == dy[i].rang) << i;
+}
+
+// Eleven meshes (more than the build follows side by side) of triangles whose smallest x
+// repeats, each ten times, in an order far from the one their nodes are made in.
+void GleicheSchluessel(TSzene& szene) {
     crt_srand(9);
     auto z = [](double r) { return (crt_rand() / 32767.0 * 2.0 - 1.0) * r; };
     for (int b = 0; b < 11; ++b) {
         auto* k = new TNetzKoerper;
         TNetz* n = NeuesNetz(k);
         for (int i = 0; i < 400; ++i) {
-            // Smallest x all different, their order far from the order the nodes are made in.
-            const TVektor a(((i * 37) % 400) * 0.015 - 3.0, z(3), z(3));
+            const TVektor a(((i * 37) % 40) * 0.15 - 3.0, z(3), z(3));
             auto ecke = [&] { return a + TVektor(std::fabs(z(0.4)) + 1e-3, z(0.4), z(0.4)); };
             const TVektor e1 = ecke(), e2 = ecke();
             n->AddDreieck(a, e1, e2, 0);
@@ -813,23 +839,48 @@ TEST(OctreeAufbauTest, ABuildOverSortedListsGivesTheTreeOfTheOneBefore) {
         szene.AddKoerper(k);
         k->InitRender();
     }
+}
+
+// The corners of every mesh's triangles in the order of its list.
+std::vector<double> Listenfolge(const TSzene& szene) {
+    std::vector<double> v;
+    for (TKoerper* k = szene.koerper; k; k = k->Naechster())
+        if (auto* nk = dynamic_cast<TNetzKoerper*>(k))
+            for (TNetz* n = nk->netze; n; n = n->Naechstes())
+                for (const TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
+                    for (const TNetzPunkt* p : {d->eckeA, d->eckeB, d->eckeC})
+                        v.insert(v.end(), {p->position.a, p->position.b, p->position.c});
+    return v;
+}
+
+// A build leaves each mesh's list as the model's own sort leaves it (corners turned, smallest
+// x first, equal keys as the list sort orders them), also over lists a build before sorted,
+// whose nodes then lie about memory in no order; on one thread and on several.
+TEST(OctreeAufbauTest, ABuildOverSortedListsSortsThemAsTheModelDoes) {
     TRenderOptionen optionen;
     optionen.SetMaxOctDepth(6);
     optionen.SetMaxIntersections(3);
-    TOctree eins(&szene, &optionen, 0);
-    eins.Aufbauen();
-    szene.octree = nullptr;
-    ASSERT_NE(eins.Wurzel(), nullptr);
     for (int16_t faeden : {1, 4}) {
         SCOPED_TRACE(faeden);
-        TOctree zwei(&szene, &optionen, 0);
-        zwei.SetFaeden(faeden);
-        zwei.Aufbauen();
-        szene.octree = nullptr;
-        int zellen = 0;
-        ErwarteGleicheBaeume(eins, zwei, eins.Wurzel(), zwei.Wurzel(), zellen);
-        EXPECT_EQ(zellen, eins.AnzahlZellen());
-        EXPECT_EQ(zwei.HierarchieKnoten().size(), eins.HierarchieKnoten().size());
+        TSzene modell, baum;
+        GleicheSchluessel(modell);
+        GleicheSchluessel(baum);
+        for (TSzene* s : {&modell, &baum}) {
+            TOctree o(s, &optionen, 0);
+            o.Aufbauen();
+            s->octree = nullptr;
+        }
+        ASSERT_EQ(Listenfolge(modell), Listenfolge(baum));
+        for (TKoerper* k = modell.koerper; k; k = k->Naechster())
+            for (TNetz* n = dynamic_cast<TNetzKoerper*>(k)->netze; n; n = n->Naechstes()) {
+                n->OrdneEcken();
+                n->SortDreiecke(1);
+            }
+        TOctree o(&baum, &optionen, 0);
+        o.SetFaeden(faeden);
+        o.Aufbauen();
+        baum.octree = nullptr;
+        EXPECT_EQ(Listenfolge(modell), Listenfolge(baum));
     }
 }
 
@@ -861,32 +912,9 @@ TEST(OctreeAufbauTest, ThreadsBuildTheTreeOfOneThread) {
         szene.octree = nullptr;
         ASSERT_NE(eins.Wurzel(), nullptr);
         for (int16_t faeden : {2, 3, 8}) {
-            SCOPED_TRACE(faeden);
             TSzene andere;
             f.szene(andere);
-            TOctree viele(&andere, &optionen, 0);
-            viele.SetFaeden(faeden);
-            viele.Aufbauen();
-            andere.octree = nullptr;
-            int zellen = 0;
-            ErwarteGleicheBaeume(eins, viele, eins.Wurzel(), viele.Wurzel(), zellen);
-            EXPECT_EQ(zellen, eins.AnzahlZellen());
-            EXPECT_EQ(viele.AnzahlZellen(), eins.AnzahlZellen());
-            EXPECT_EQ(viele.Tiefe(), eins.Tiefe());
-            EXPECT_EQ(viele.KleinsteZelle(), eins.KleinsteZelle());
-            const auto& kx = eins.HierarchieKnoten();
-            const auto& ky = viele.HierarchieKnoten();
-            ASSERT_EQ(kx.size(), ky.size());
-            for (size_t i = 0; i < kx.size(); ++i) {
-                EXPECT_EQ(std::memcmp(kx[i].box, ky[i].box, sizeof(kx[i].box)), 0) << i;
-                EXPECT_EQ(kx[i].index, ky[i].index) << i;
-                EXPECT_EQ(kx[i].anzahl, ky[i].anzahl) << i;
-            }
-            const auto& dx = eins.HierarchieDreiecke();
-            const auto& dy = viele.HierarchieDreiecke();
-            ASSERT_EQ(dx.size(), dy.size());
-            for (size_t i = 0; i < dx.size(); ++i)
-                EXPECT_TRUE(dx[i].nummer == dy[i].nummer && dx[i].rang == dy[i].rang) << i;
+            ErwarteDenBaum(eins, andere, optionen, faeden);
         }
         // The lists are the definition's, whatever the threads.
         TSzene dritte;

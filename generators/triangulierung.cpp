@@ -108,7 +108,7 @@ bool WirdVerworfen(const TVektor& a, const TVektor& b, const TVektor& c) {
                    std::fabs(x.c - y.c) <= kNetzEpsilon;
         };
         if (gleich(p, q) || gleich(p, r) || gleich(q, r)) return true;
-        return 1.0 - std::fabs(CosWinkel(q - p, r - p)) <= kNetzEpsilon;
+        return Kollinear(p, q, r);
     };
     return abgelehnt(a, b, c) && abgelehnt(b, c, a) && abgelehnt(c, a, b);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "model/knotenvorrat.h"
@@ -134,11 +135,21 @@ void TNetz::VergissPunktRaster() {
     rasterKopf_ = nullptr;
 }
 
+bool Kollinear(const TVektor& a, const TVektor& b, const TVektor& c) {
+    const TVektor u = b - a, v = c - a;
+    // Far from collinear (the squared cosine below 0.99 of the bound, which rounding cannot
+    // bridge) without the roots; anything else, or a square out of range, as stated.
+    const double s = Skalarprodukt(u, v), q = Skalarprodukt(u, u) * Skalarprodukt(v, v);
+    constexpr double kGrenze = 0.99 * (1.0 - kNetzEpsilon) * (1.0 - kNetzEpsilon);
+    if (q < std::numeric_limits<double>::infinity() && s * s < kGrenze * q) return false;
+    return 1.0 - std::fabs(CosWinkel(u, v)) <= kNetzEpsilon;
+}
+
 int16_t TNetz::AddDreieck(const TVektor& a, const TVektor& b, const TVektor& c, int16_t reuse) {
     // Coincident corners
     if (Gleich(a, b) || Gleich(a, c) || Gleich(b, c)) return 0;
     // Collinear corners
-    if (1.0 - std::fabs(CosWinkel(b - a, c - a)) <= kNetzEpsilon) return 0;
+    if (Kollinear(a, b, c)) return 0;
 
     // The index is valid only while nothing but this function changed the point list.
     if (raster_ && rasterKopf_ != punkte) VergissPunktRaster();

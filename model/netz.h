@@ -15,6 +15,9 @@
 
 // Coincidence tolerance of the mesh module (also the collinearity limit of welding).
 inline constexpr double kNetzEpsilon = 1e-5;
+
+// Whether the corners' angle at a is flat by the collinearity limit: 1 - |cos| <= kNetzEpsilon.
+bool Kollinear(const TVektor& a, const TVektor& b, const TVektor& c);
 // Loop bound of the rotation net, 2 pi + 1e-5.
 inline constexpr double kRotationsGrenze = 6.283195307179586;
 

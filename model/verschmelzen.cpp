@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -190,14 +189,7 @@ bool IstDoppelt(const TNetzDreieck& t, const TNetzDreieck& u) {
 }
 
 bool IstKollinear(const TNetzDreieck& d) {
-    const TVektor &a = d.eckeA->position, &b = d.eckeB->position, &c = d.eckeC->position;
-    const TVektor u = b - a, v = c - a;
-    // Far from collinear (the squared cosine below 0.99 of the bound, which rounding cannot
-    // bridge) without the roots; anything else, or a square out of range, as stated.
-    const double s = Skalarprodukt(u, v), q = Skalarprodukt(u, u) * Skalarprodukt(v, v);
-    constexpr double kGrenze = 0.99 * (1.0 - kNetzEpsilon) * (1.0 - kNetzEpsilon);
-    if (q < std::numeric_limits<double>::infinity() && s * s < kGrenze * q) return false;
-    return 1.0 - std::fabs(CosWinkel(u, v)) <= kNetzEpsilon;
+    return Kollinear(d.eckeA->position, d.eckeB->position, d.eckeC->position);
 }
 
 // Pass 3: duplicates standing next to each other in the list.

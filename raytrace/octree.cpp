@@ -244,7 +244,6 @@ struct TBauNetz {
     // Steps of its list back or far ahead in memory, from the node before; where its nodes
     // are taken into a store of their own (UINT32_MAX: none).
     uint32_t spruenge = 0, knoten = UINT32_MAX;
-    const TNetzDreieck* letzter = nullptr;
     uint32_t anfang = 0, anzahl = 0; // its candidates in the scene's store
     // The box of its triangles' corners.
     double min[3] = {kUnendlich, kUnendlich, kUnendlich};
@@ -344,7 +343,8 @@ void TOctree::Aufbauen() {
     dreieckSortierung.modus = kSortX;
     // The meshes' lists are followed a few side by side: a node's successor is known only when
     // the node has arrived, but the other lists' nodes can come in the meantime (a list sorted
-    // before jumps about memory). schritt(mesh, j, node) for the j-th node of each list.
+    // before jumps about memory). schritt(mesh, j, node, the node before) for the j-th node of
+    // each list.
     auto folge = [&](auto&& schritt) {
         constexpr size_t kNebeneinander = 8;
         const size_t gruppen = (netze.size() + kNebeneinander - 1) / kNebeneinander;
@@ -360,7 +360,7 @@ void TOctree::Aufbauen() {
                 for (size_t k = 0; k < m; ++k) {
                     if (!d[k]) continue;
                     HoleListeVoraus(v[k], d[k]);
-                    schritt(netze[erstes + k], j, d[k]);
+                    schritt(netze[erstes + k], j, d[k], v[k]);
                     v[k] = d[k];
                     d[k] = d[k]->Naechster();
                     ++offen;
@@ -372,10 +372,9 @@ void TOctree::Aufbauen() {
     // store. A list that jumps about memory (as one sorted before does) then has its nodes
     // taken in its order, so that the walk below can fetch them ahead; one whose nodes follow
     // each other in memory is walked as it stands.
-    folge([](TBauNetz& bn, uint32_t, TNetzDreieck* d) {
-        const auto a = reinterpret_cast<uintptr_t>(bn.letzter), b = reinterpret_cast<uintptr_t>(d);
-        bn.spruenge += bn.letzter && (b < a ? a - b : b - a) > 4096;
-        bn.letzter = d;
+    folge([](TBauNetz& bn, uint32_t, const TNetzDreieck* d, const TNetzDreieck* v) {
+        const auto a = reinterpret_cast<uintptr_t>(v), b = reinterpret_cast<uintptr_t>(d);
+        bn.spruenge += v && (b < a ? a - b : b - a) > 4096;
         ++bn.dreiecke;
     });
     size_t dreiecke = 0, springend = 0;
@@ -389,7 +388,7 @@ void TOctree::Aufbauen() {
     }
     TSpeicher<TNetzDreieck*> knoten(springend);
     if (springend > 0) {
-        folge([&](TBauNetz& bn, uint32_t j, TNetzDreieck* d) {
+        folge([&](TBauNetz& bn, uint32_t j, TNetzDreieck* d, const TNetzDreieck*) {
             if (bn.knoten != UINT32_MAX) knoten[bn.knoten + j] = d;
         });
     }

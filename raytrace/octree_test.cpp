@@ -844,12 +844,9 @@ void GleicheSchluessel(TSzene& szene) {
 // The corners of every mesh's triangles in the order of its list.
 std::vector<double> Listenfolge(const TSzene& szene) {
     std::vector<double> v;
-    for (TKoerper* k = szene.koerper; k; k = k->Naechster())
-        if (auto* nk = dynamic_cast<TNetzKoerper*>(k))
-            for (TNetz* n = nk->netze; n; n = n->Naechstes())
-                for (const TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
-                    for (const TNetzPunkt* p : {d->eckeA, d->eckeB, d->eckeC})
-                        v.insert(v.end(), {p->position.a, p->position.b, p->position.c});
+    for (const TNetzDreieck* d : Szenenfolge(szene).dreiecke)
+        for (const TNetzPunkt* p : {d->eckeA, d->eckeB, d->eckeC})
+            v.insert(v.end(), {p->position.a, p->position.b, p->position.c});
     return v;
 }
 

@@ -142,8 +142,9 @@ TEST(DateiText, NamesAreWrittenAsWindowsBytesAndReadBackInEveryFormat) {
             ASSERT_TRUE(f.schreibe(n.programm, pfad)) << f.endung << " " << n.programm;
             const std::vector<uint8_t> bytes = LiesDatei(pfad);
             EXPECT_TRUE(Enthaelt(bytes, n.datei)) << f.endung << " " << n.programm;
-            if (n.datei != n.programm)
+            if (n.datei != n.programm) {
                 EXPECT_FALSE(Enthaelt(bytes, n.programm)) << f.endung << " " << n.programm;
+            }
             const std::vector<std::string> gelesen = f.lese(pfad);
             ASSERT_FALSE(gelesen.empty()) << f.endung << " " << n.programm;
             for (const std::string& g : gelesen)

@@ -1535,22 +1535,36 @@ void TOctree::BaueHierarchien(const Kandidat* kandidaten) {
             BaueHierarchie(h.dreiecke.data(), h.seiten.data(), eigen.dreiecke.data(), 0, n, 0,
                            eigen.knoten, nullptr);
         });
+        // Each hierarchy's place in the stores (its first node, its first triangle slot), then
+        // all moved there at once.
+        size_t knotenZahl = bvhKnoten_.size(), dreieckZahl = bvhDreiecke_.size();
+        std::vector<uint32_t> plaetze(ende - gruppe);
         for (size_t i = gruppe; i < ende; ++i) {
-            Eigenes& eigen = eigene[i - gruppe];
+            const Eigenes& eigen = eigene[i - gruppe];
             if (eigen.knoten.empty()) continue;
-            const uint32_t versatz = static_cast<uint32_t>(bvhKnoten_.size());
-            const uint32_t platz = static_cast<uint32_t>(bvhDreiecke_.size());
+            blaetter[i]->bvh = static_cast<uint32_t>(knotenZahl);
+            plaetze[i - gruppe] = static_cast<uint32_t>(dreieckZahl);
+            knotenZahl += eigen.knoten.size();
+            dreieckZahl += eigen.dreiecke.size();
+        }
+        bvhKnoten_.resize(knotenZahl);
+        bvhDreiecke_.resize(dreieckZahl);
+        ParallelFuer(faeden_, static_cast<int>(ende - gruppe), [&](int g) {
+            Eigenes& eigen = eigene[static_cast<size_t>(g)];
+            if (eigen.knoten.empty()) return;
+            const uint32_t versatz = blaetter[gruppe + static_cast<size_t>(g)]->bvh;
+            const uint32_t platz = plaetze[static_cast<size_t>(g)];
+            TBlattBvhKnoten* ziel = bvhKnoten_.data() + versatz;
             for (TBlattBvhKnoten k : eigen.knoten) {
                 // An inner node's second child, or a node's first triangle slot.
                 k.index += k.anzahl == 0 ? versatz : platz;
-                bvhKnoten_.push_back(k);
+                *ziel++ = k;
             }
-            bvhDreiecke_.insert(bvhDreiecke_.end(), eigen.dreiecke.begin(), eigen.dreiecke.end());
-            blaetter[i]->bvh = versatz;
+            std::copy(eigen.dreiecke.begin(), eigen.dreiecke.end(), bvhDreiecke_.data() + platz);
             // Given back at once, so that the group's nodes are not held twice.
             TSpeicher<TBlattBvhKnoten>().swap(eigen.knoten);
             TSpeicher<TBlattBvhDreieck>().swap(eigen.dreiecke);
-        }
+        });
     }
 }
 

@@ -114,14 +114,6 @@ std::vector<std::pair<double, double>> BeschneidePolygon(std::vector<std::pair<d
     return p;
 }
 
-// The mean depth of a triangle's corners along the view direction.
-double Tiefe(const TNetzDreieck& d, const TVektor& punkt, const TVektor& richtung) {
-    return (Skalarprodukt(d.eckeA->position - punkt, richtung) +
-            Skalarprodukt(d.eckeB->position - punkt, richtung) +
-            Skalarprodukt(d.eckeC->position - punkt, richtung)) /
-           3.0;
-}
-
 } // namespace
 
 TKamOut::TKamOut(TSzene* s, TKamera* k) : szene(s), kamera(k) {}

@@ -886,6 +886,8 @@ TOctreeKnoten* TOctree::Unterteile(const double wurzelBox[6], const TSpeicher<ui
         for (int i = 7; i >= 0; --i)
             if (z->children[i]) stapel.push_back(z->children[i]);
     }
+    // Into the store the levels no longer need, whose pages they have touched already.
+    indizes_.swap(naechste);
     indizes_.resize(platz);
     ParallelFuer(faeden_, static_cast<int>(kopien.size()), [&](int i) {
         const Kopie& k = kopien[static_cast<size_t>(i)];

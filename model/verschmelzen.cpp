@@ -278,6 +278,12 @@ TVektor FlaechenNormale(const TNetzDreieck& d) {
     return N;
 }
 
+// Every triangle of the mesh gets its face normal.
+void SetzeFlaechenNormalen(TNetz& n) {
+    for (TNetzDreieck* d = n.dreiecke; d; d = d->Naechster())
+        d->normale = FlaechenNormale(*d);
+}
+
 bool IstPhong(const TNetz& n) {
     return n.material && MaterialSchattierung(*n.material) == 2;
 }
@@ -333,8 +339,7 @@ void Punktnormalen(TNetz& n, bool flaechen) {
 
 void TNetzKoerper::BerechneNormalen() {
     for (TNetz* n = netze; n; n = n->Naechstes())
-        for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
-            d->normale = FlaechenNormale(*d);
+        SetzeFlaechenNormalen(*n);
 }
 
 void TNetzKoerper::BerechnePunktnormalen() {
@@ -345,11 +350,9 @@ void TNetzKoerper::BerechnePunktnormalen() {
 void TNetzKoerper::BerechneAlleNormalen() {
     // A mesh's vertex normals read its own triangles only: each mesh on its own.
     for (TNetz* n = netze; n; n = n->Naechstes()) {
-        if (IstPhong(*n)) {
+        if (IstPhong(*n))
             Punktnormalen(*n, true);
-        } else {
-            for (TNetzDreieck* d = n->dreiecke; d; d = d->Naechster())
-                d->normale = FlaechenNormale(*d);
-        }
+        else
+            SetzeFlaechenNormalen(*n);
     }
 }
